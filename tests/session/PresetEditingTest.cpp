@@ -607,14 +607,7 @@ TEST_F (PresetEditingTest, AFollowerWaitEndingWhileTheQuitStoresTheEditedStatesC
     ASSERT_TRUE (key.isNotEmpty());
     session->setEditedPreset (key);
     const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (editRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editRef));
 
     auto* entry = session->trackChains().entryFor (editRef);
     ASSERT_NE (entry, nullptr);
@@ -715,14 +708,7 @@ TEST_F (PresetEditingTest, ACopysStateTakenForAPresetIsTakenInsideASettingsStepO
     whileTaken.clear();
     session->setEditedPreset (key);
     const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (editRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editRef));
 
     auto* edited = session->trackChains().entryFor (editRef);
     edited->rows[0].slot = looping();
@@ -755,14 +741,7 @@ TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsCopyIsAskedForItsSt
         session->setEditedPreset (first);
         const auto firstRef = TolvenSession::presetEditRef (*session->presets().find (first));
         const auto secondRef = TolvenSession::presetEditRef (*session->presets().find (second));
-        ASSERT_TRUE (test::runMessageLoopUntil (
-            [&]
-            {
-                const auto* entry = session->trackChains().findEntry (firstRef);
-                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                       entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-            },
-            30000));
+        ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, firstRef));
 
         auto* entry = session->trackChains().entryFor (firstRef);
         auto* target = session.get();
@@ -790,14 +769,7 @@ TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsWindowClosesIsTheOn
     ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty() && third.isNotEmpty());
     session->setEditedPreset (first);
     const auto firstRef = TolvenSession::presetEditRef (*session->presets().find (first));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (firstRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, firstRef));
 
     // Closing the first edit's window runs its plug-in's code, in whose loop the third page opens.
     session->onSlotsRetired = [this, third, done = false] (const auto&) mutable
@@ -959,14 +931,7 @@ TEST_F (PresetEditingTest, APresetMadeAndChosenWhileADeletedPresetsEditClosesKee
 
     session->setEditedPreset (warm);
     const auto warmRef = TolvenSession::presetEditRef (*session->presets().find (warm));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (warmRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, warmRef));
 
     // Closing the deleted preset's window runs its plug-in's code, in whose loop the user makes
     // a preset and chooses it for a track.

@@ -32,6 +32,20 @@ inline float gainOf (const std::shared_ptr<MonitorSlot>& slot)
     return slot != nullptr ? slot->getProcessor().getParameters()[0]->getValue() : -1.0f;
 }
 
+/** Runs the message loop until the entry of `ref` holds its one row's copy and the chain model
+    has no job left (at most 30 s); a preset page's edit is then ready to be worked. */
+inline bool oneRowLoadedAndIdle (TolvenSession& session, const TrackRef& ref)
+{
+    return runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session.trackChains().findEntry (ref);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session.trackChains().currentJob() == nullptr;
+        },
+        30000);
+}
+
 /** A steady level on the simulated source's inputs. */
 constexpr float testGainInputLevel = 0.1f;
 

@@ -78,13 +78,10 @@ void TolvenEffectPage::PageKnobs::dropGesture()
     valueDrag.reset();
     dragSettingId.clear();
     dragKey.clear();
-    pressedKey.clear();
-    lastPressedKey.clear();
     wheelParamId.clear();
     wheelKey.clear();
     draggedIds.clear();
-    dragMoved = false;
-    pressFade.snapTo (1.0f);
+    dropPress();
 }
 
 void TolvenEffectPage::PageKnobs::dropPress()

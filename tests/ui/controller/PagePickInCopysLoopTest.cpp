@@ -70,14 +70,7 @@ TEST_F (RowActions, APagePickedWhileTheLastEditsCopyTellsItsStateIsTheOneShown)
         SCOPED_TRACE (c.name);
         controller->pages().openPresetPage (first);
         ASSERT_EQ (controller->pages().openPageNumber(), 2);
-        ASSERT_TRUE (test::runMessageLoopUntil (
-            [&]
-            {
-                const auto* entry = session->trackChains().findEntry (firstRef);
-                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                       entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-            },
-            30000));
+        ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, firstRef));
 
         auto* entry = session->trackChains().entryFor (firstRef);
         auto* shown = controller.get();
@@ -169,14 +162,7 @@ TEST_F (RowActions, AnOwnSendsPageAskedWhileACopyTellsItsStateOpensThatSend)
     const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
 
     controller->pages().openPresetPage (first);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (firstRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, firstRef));
 
     auto* entry = session->trackChains().entryFor (firstRef);
     auto* shown = session.get();
@@ -222,14 +208,7 @@ TEST_F (PromptsCaught, TheChoosersQuestionIsLeftOutWhenACopysLoopPickedAnotherPr
     const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
 
     controller->pages().openPresetPage (edited);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (editedRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
 
     auto* entry = session->trackChains().entryFor (editedRef);
     auto* shown = controller.get();
@@ -279,14 +258,7 @@ TEST_F (InAWindow, AShowChosenWhileTheClosingEndsAnEditKeepsTheWindow)
 
     controller->showWindow (true);
     controller->pages().openPresetPage (edited);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (editedRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
 
     auto* entry = session->trackChains().entryFor (editedRef);
     auto* shown = controller.get();
