@@ -152,6 +152,17 @@ void TolvenEffectPage::PageKeys::dropGoneFocus (bool samePage)
     focusKey.clear();
 }
 
+void TolvenEffectPage::PageKeys::refreshFocusHint (const juce::String& focusedBefore)
+{
+    // The DAW can change what the focused control's keys do (a tremolo set to follow the tempo,
+    // a band of another type) or drop the control: the hint must not tell keys that no longer apply.
+    if (focusedBefore.isEmpty())
+        return;
+    const auto help = focusKey.isEmpty() ? juce::String() : keyboardHelp (focusKey);
+    if (page.focusHintOutdated (help))
+        page.sendHint (help);
+}
+
 void TolvenEffectPage::PageKeys::clearFocus()
 {
     if (focusKey.isEmpty())

@@ -21,6 +21,8 @@ public:
         const std::function<void (const juce::String&, juce::Point<int>)>& onActionMenu;
         std::function<void()> repaint;
         std::function<void (const juce::String&)> sendHint;
+        /** True when the face holds the focused control's hint and this text is another. */
+        std::function<bool (const juce::String&)> focusHintOutdated;
         std::function<void()> toggleExplainer;
         // The layout's.
         std::function<void (const juce::String&, bool)> toggleFold;
@@ -53,6 +55,10 @@ public:
     /** Drops a focus whose control the new content has no longer; on the same page, a band the
         focus is on that went off opens its fold instead. */
     void dropGoneFocus (bool samePage);
+
+    /** Tells the focused control's keyboard help again when new content changed it, or clears the
+        hint when the control the focus was on is gone. */
+    void refreshFocusHint (const juce::String& focusedBefore);
 
     const juce::String& focused() const noexcept { return focusKey; }
 

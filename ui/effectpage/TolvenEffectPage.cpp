@@ -257,9 +257,11 @@ bool TolvenEffectPage::resetInteraction()
 void TolvenEffectPage::commonShowTail (bool samePage)
 {
     pageLayout->layOut();
+    const auto focusedBefore = pageKeys->focused();
     pageKeys->dropGoneFocus (samePage);
     pageGraph->updateAnimation();
     pageKnobs->refreshHover();
+    pageKeys->refreshFocusHint (focusedBefore);
     repaint();
 }
 

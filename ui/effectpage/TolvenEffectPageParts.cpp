@@ -85,6 +85,7 @@ auto TolvenEffectPage::makeKeys() -> std::unique_ptr<PageKeys>
             hintOfHover = false;
             sendHint (text);
         },
+        [this] (const juce::String& text) { return !hintOfHover && isVisible() && text != shownHint; },
         [this] { toggleExplainer(); },
         [this] (const juce::String& key, bool animate) { pageLayout->toggleFold (key, animate); },
         [this] (float delta) { pageLayout->scrollBy (delta); },

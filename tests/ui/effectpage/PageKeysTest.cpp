@@ -154,5 +154,60 @@ namespace
         EXPECT_FALSE (page.foldOpen ("more"));
     }
 
+    void focusOn (ui::TolvenEffectPage& page, const juce::String& key)
+    {
+        page.focusFirst();
+        while (page.focusedKey() != key && page.keyPressed (tab))
+            ;
+    }
+
+    // The DAW changes what a focused handle's keys do: its words in the hint follow, and a control
+    // the new content drops takes its words with it. A hint the face took back stays the face's.
+    TEST_F (PageKeys, AFocusedControlTellsItsNewKeyHelpWhenTheDawChangesIt)
+    {
+        page.setVisible (true);
+        auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+        tremolo.standIn.tremolo.sync = 0.0f;
+        show (tremolo);
+        focusOn (page, "handle:lfo");
+        ASSERT_EQ (page.focusedKey(), "handle:lfo");
+        ASSERT_FALSE (hints.isEmpty());
+        EXPECT_TRUE (hints[hints.size() - 1].startsWith ("Left and Right change the rate"));
+        const auto told = hints.size();
+
+        show (tremolo); // nothing changed: nothing told again
+        EXPECT_EQ (hints.size(), told);
+
+        tremolo.standIn.tremolo.sync = 1.0f;
+        show (tremolo);
+        EXPECT_EQ (page.focusedKey(), "handle:lfo");
+        EXPECT_EQ (hints[hints.size() - 1],
+                   "Up and Down change the depth, with Shift for small steps. Return goes back to the default.");
+
+        auto utility = factsOfKind (OwnEffectKind::utility);
+        show (utility);
+        focusOn (page, "handle:width");
+        ASSERT_EQ (page.focusedKey(), "handle:width");
+        EXPECT_TRUE (hints[hints.size() - 1].startsWith ("Left and Right change the width"));
+        utility.standIn.utility.mono = true;
+        utility.settings = ownSettingsOf (utility.standIn);
+        show (utility);
+        EXPECT_FALSE (page.hasZoneFocus());
+        EXPECT_TRUE (hints[hints.size() - 1].isEmpty()) << "the hint still tells the keys of a handle that went";
+
+        // Tab off the end gives the focus and the tip line back to the face: new content leaves them.
+        utility.standIn.utility.mono = false;
+        utility.settings = ownSettingsOf (utility.standIn);
+        show (utility);
+        focusOn (page, "handle:width");
+        page.focusLast();
+        EXPECT_FALSE (page.keyPressed (tab));
+        const auto faceHas = hints.size();
+        utility.standIn.utility.mono = true;
+        utility.settings = ownSettingsOf (utility.standIn);
+        show (utility);
+        EXPECT_EQ (hints.size(), faceHas);
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
