@@ -205,9 +205,6 @@ void TolvenSession::slotsGoing (const std::vector<std::shared_ptr<MonitorSlot>>&
     if (slots.empty())
         return;
 
-    if (onSlotsClosing)
-        onSlotsClosing (slots);
-
     if (onSlotsRetired)
         onSlotsRetired (slots);
 }

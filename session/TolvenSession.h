@@ -131,12 +131,11 @@ public:
     std::function<void()> onFollowChange;
     /** Second on every change(), and alone on the small setters and the watch's changes. */
     std::function<void()> onSessionChange;
+    /** With loaded copies that leave play, before they are closed: their editor windows go. */
     std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> onSlotsRetired;
     /** Just before a row of the selected track's chain goes, with the row's index; with -1
         just before all of that chain's rows go. */
     std::function<void (int)> onRowRemoving;
-    /** With slots that are about to be closed. */
-    std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> onSlotsClosing;
 
     //==============================================================================
     const Setup& setup() const noexcept { return theSetup; }

@@ -91,13 +91,13 @@ void TolvenEditorWindows::EditorWindow::closeButtonPressed()
 TolvenEditorWindows::TolvenEditorWindows (TolvenSession& session) : owner (session)
 {
     owner.onRowRemoving = [this] (int index) { rowRemoving (index); };
-    owner.onSlotsClosing = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) { slotsClosing (slots); };
+    owner.onSlotsRetired = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) { slotsRetired (slots); };
 }
 
 TolvenEditorWindows::~TolvenEditorWindows()
 {
     owner.onRowRemoving = nullptr;
-    owner.onSlotsClosing = nullptr;
+    owner.onSlotsRetired = nullptr;
     // A plug-in going with its window may run a close the user pressed before, in its own loop:
     // the windows are out of the map before the first one goes, so that close finds nothing.
     auto leaving = std::exchange (windows, {});
@@ -295,7 +295,7 @@ void TolvenEditorWindows::rowRemoving (int index)
             closeWindowOf (s.get());
 }
 
-void TolvenEditorWindows::slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+void TolvenEditorWindows::slotsRetired (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
 {
     for (const auto& slot : slots)
         if (slot != nullptr)

@@ -55,7 +55,7 @@ public:
         juce::String editorKey, editorName;
     };
 
-    /** Installs the session's onRowRemoving and onSlotsClosing. */
+    /** Installs the session's onRowRemoving and onSlotsRetired. */
     explicit TolvenEditorWindows (TolvenSession& session);
 
     /** Empties the session's two callbacks and closes every window without calling onClosed or
@@ -102,7 +102,7 @@ private:
 
     void closedByUser (const MonitorSlot* slot, uint64_t serial);
     void rowRemoving (int index);
-    void slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
+    void slotsRetired (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
     void closeWindowOf (const MonitorSlot* slot, bool openAskedMeanwhile = false);
 
     TolvenSession& owner;

@@ -114,13 +114,19 @@ TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
     session->trackChains().ensureEntry (refOf (second), true);
     session->trackChains().ensureEntry (refOf (third), true);
     controller->pages().openPresetPage (first);
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (first) && loaded (second) && loaded (third); }, 30000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return loaded (first) && loaded (second) && loaded (third); }, 30000));
 
     const auto secondCopy = session->trackChains().findEntry (refOf (second))->rows[0].slot;
     juce::String picked;
     auto* shown = controller.get();
+    // The editor windows listen there too: they still hear of the copies that go.
+    const auto windowsHear = session->onSlotsRetired;
     session->onSlotsRetired = [&, shown, done = false] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) mutable
     {
+        if (windowsHear)
+            windowsHear (slots);
+
         if (std::exchange (done, true))
             return;
 
@@ -128,7 +134,7 @@ TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
         shown->pages().openPresetPage (picked);
     };
     controller->undoOffer().removePresetPlugin (first, 0);
-    session->onSlotsRetired = nullptr;
+    session->onSlotsRetired = windowsHear;
 
     ASSERT_TRUE (picked.isNotEmpty()) << "a left edit's copy closed";
     EXPECT_EQ (controller->pages().pagePreset(), picked);

@@ -225,7 +225,7 @@ TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
     // Closed, then gone with its slot, then a new window for the slot: the old close tells
     // nothing and leaves the new one.
     window->closeButtonPressed();
-    session.onSlotsClosing ({slot});
+    session.onSlotsRetired ({slot});
     windows->open (slot, "Made anew");
     told.clear();
     test::runMessageLoopFor (100);
@@ -251,7 +251,7 @@ TEST_F (TolvenEditorWindowsTest, RowsAndSlotsThatGoCloseTheirWindowsWithoutTelli
     session.onRowRemoving (0);
     EXPECT_EQ (windows->openSlots().size(), 3u);
 
-    session.onSlotsClosing ({second, nullptr});
+    session.onSlotsRetired ({second, nullptr});
     EXPECT_EQ (windows->openSlots().size(), 2u);
     EXPECT_EQ (windowTitled ("Second"), nullptr);
 
@@ -263,17 +263,37 @@ TEST_F (TolvenEditorWindowsTest, RowsAndSlotsThatGoCloseTheirWindowsWithoutTelli
     EXPECT_TRUE (told.isEmpty());
 }
 
+// The session's own road: a send the user removes takes its effect's window with it.
+TEST_F (TolvenEditorWindowsTest, ACopyTheSessionLetsGoClosesItsWindow)
+{
+    auto windows = makeWindows();
+    juce::String message, name;
+    ASSERT_TRUE (session.addOwnEffectSend ("reverb", message)) << message;
+    const auto slot = session.ownSendEditor (0, name);
+    ASSERT_NE (slot, nullptr);
+    windows->open (slot, name);
+    ASSERT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    ASSERT_NE (windowTitled (name), nullptr);
+    told.clear();
+
+    session.removeOwnSend (0);
+    EXPECT_TRUE (windows->openSlots().empty());
+    EXPECT_EQ (windowTitled (name), nullptr);
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (told.isEmpty()) << "not the user's close";
+}
+
 TEST_F (TolvenEditorWindowsTest, GoingAwayEmptiesTheSessionsCallbacksAndClosesEveryWindow)
 {
     auto windows = makeWindows();
     ASSERT_TRUE (session.onRowRemoving != nullptr);
-    ASSERT_TRUE (session.onSlotsClosing != nullptr);
+    ASSERT_TRUE (session.onSlotsRetired != nullptr);
     windows->open (slotWith (200, 80), "Open at the end");
     told.clear();
 
     windows.reset();
     EXPECT_TRUE (session.onRowRemoving == nullptr);
-    EXPECT_TRUE (session.onSlotsClosing == nullptr);
+    EXPECT_TRUE (session.onSlotsRetired == nullptr);
     EXPECT_EQ (windowTitled ("Open at the end"), nullptr);
     EXPECT_TRUE (told.isEmpty());
 }
@@ -344,7 +364,7 @@ TEST_F (TolvenEditorWindowsTest, CallsRunWhileTheLastWindowGoesFindTheWindowsSou
         dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
 
         if (c.withItsSlot)
-            session.onSlotsClosing ({going});
+            session.onSlotsRetired ({going});
 
         test::runMessageLoopFor (50);
 
@@ -393,7 +413,7 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
                 juce::MessageManager::callAsync ([&] { windows->open (going, "Again"); });
 
             if (c.thenGoes == 1)
-                juce::MessageManager::callAsync ([&] { session.onSlotsClosing ({going}); });
+                juce::MessageManager::callAsync ([&] { session.onSlotsRetired ({going}); });
             else if (c.thenGoes == 2)
                 juce::MessageManager::callAsync ([&] { session.onRowRemoving (-1); });
 
@@ -404,7 +424,7 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
         dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
 
         if (c.goes == 1)
-            session.onSlotsClosing ({going});
+            session.onSlotsRetired ({going});
         else if (c.goes == 2)
             session.onRowRemoving (-1);
 
@@ -474,7 +494,7 @@ TEST_F (TolvenEditorWindowsTest, WindowsClosedWhileEveryWindowClosesCloseOnce)
         processor->onDestroy = [this, &destroyed, named]
         {
             ++destroyed;
-            session.onSlotsClosing (named);
+            session.onSlotsRetired (named);
         };
 
     // Only the windows hold the plug-ins now.
@@ -502,12 +522,12 @@ TEST_F (TolvenEditorWindowsTest, PostedCallsRunWhileAnEditorIsMadeLeaveTheWindow
     };
 
     const Case cases[] = {
-        {"its slot closes", [] (auto& t, auto&, auto& slot) { t.session.onSlotsClosing ({slot}); }, false, 0},
+        {"its slot closes", [] (auto& t, auto&, auto& slot) { t.session.onSlotsRetired ({slot}); }, false, 0},
         {"every window closes", [] (auto& t, auto&, auto&) { t.session.onRowRemoving (-1); }, false, 0},
         {"its slot closes and it is opened again",
          [] (auto& t, auto& windows, auto& slot)
          {
-             t.session.onSlotsClosing ({slot});
+             t.session.onSlotsRetired ({slot});
              windows->open (slot, "Again");
          },
          false, 0},
