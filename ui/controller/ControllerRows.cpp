@@ -664,12 +664,7 @@ void ControllerRows::moveListRow (int from, int to)
     if (thePages.openPageNumber() == 1)
         session.presets().move (from, to);
     else if (thePages.openPageNumber() == 2)
-    {
-        // A copy: the move stores the edited copies' states first, and a copy's own loop may
-        // open another preset's page, whose preset the drag wasn't made on.
-        const auto preset = thePages.pagePreset();
-        session.movePresetPlugin (preset, from, to);
-    }
+        session.movePresetPlugin (thePages.pagePreset(), from, to);
     context.refresh();
 }
 
