@@ -614,9 +614,12 @@ void TolvenSession::presetOwnEffectChanged (const TrackRef& track, int rowIndex)
 }
 
 //==============================================================================
-bool TolvenSession::editPresetPlugins (const juce::String& key, bool byPlace,
+bool TolvenSession::editPresetPlugins (const juce::String& asked, bool byPlace,
                                        const std::function<bool (std::vector<PresetPlugin>&)>& change)
 {
+    // A copy: the caller's name may live in the window, which a copy's loop below moves to
+    // another preset's page.
+    const auto key = asked;
     const auto* preset = presetLibrary->find (key);
 
     if (preset == nullptr)

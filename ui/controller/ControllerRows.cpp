@@ -324,9 +324,24 @@ void ControllerRows::openOwnSend (int send)
         return;
     }
 
+    // A send nothing has played since the start loads only now. Loading runs a plug-in's code,
+    // whose loop may move the sends: the send is found again by its serial.
+    const auto serial = session.ownSendSerial (send);
     juce::String name;
-    if (const auto slot = session.ownSendEditor (send, name))
-        context.openEditor (slot, name);
+    const auto slot = session.ownSendEditor (send, name);
+    if (slot == nullptr)
+        return;
+
+    // An own effect has no window of its own: it opens on its page, as a loaded one does.
+    if (dynamic_cast<OwnEffectProcessor*> (&slot->getProcessor()) != nullptr)
+    {
+        const auto now = session.ownSendIndexOf (serial);
+        if (session.ownSendProcessor (now) == dynamic_cast<OwnEffectProcessor*> (&slot->getProcessor()))
+            thePages.openOwnSendPage (now);
+        return;
+    }
+
+    context.openEditor (slot, name);
 }
 
 void ControllerRows::removeOrResetRow (const Pill& pill)

@@ -185,6 +185,49 @@ TEST_F (RowActions, AnOwnSendsPageAskedWhileACopyTellsItsStateOpensThatSend)
     EXPECT_EQ (page.has_value() ? page->title : juce::String(), asked);
 }
 
+// A plug-in dragged to another place on a preset's page moves in that preset. Moving it first
+// stores the edited copies' states; a copy that runs its own loop there lets the user open
+// another preset's page: the drag still moves the preset it was made on, and the other preset's
+// plug-ins keep their order.
+TEST_F (RowActions, APlugInDraggedOnAPresetsPageMovesInThatPresetWhenACopysLoopOpensAnother)
+{
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+    const auto second = library.add ("Second", {gainEffect (0.75f), gainEffect (0.125f)}, {});
+    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+    const auto firstLast = library.find (first)->plugins[1].state;
+    const auto secondOrder = library.find (second)->plugins;
+
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (firstRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                   entry->rows[0].slot != nullptr && entry->rows[1].slot != nullptr &&
+                   session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (firstRef);
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown, second] { shown->pages().openPresetPage (second); }), "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    face().onListRowMoved (0, 1);
+
+    EXPECT_EQ (controller->pages().pagePreset(), second) << "the page picked since stands";
+    const auto& secondNow = library.find (second)->plugins;
+    ASSERT_EQ (secondNow.size(), 2u);
+    EXPECT_TRUE (secondNow[0].state == secondOrder[0].state && secondNow[1].state == secondOrder[1].state)
+        << "the other preset's plug-ins were moved";
+    const auto& firstNow = library.find (first)->plugins;
+    ASSERT_EQ (firstNow.size(), 2u);
+    EXPECT_TRUE (firstNow[0].state == firstLast) << "the preset the drag was made on kept its order";
+}
+
 namespace
 {
 /** The text prompts caught: the test counts them. */
