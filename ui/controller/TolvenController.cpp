@@ -167,11 +167,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
       thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
                  [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },
-                 [this] (bool open)
-                 {
-                     settingsPageOpen = open;
-                     face->setSettingsOpen (open);
-                 },
+                 [this] (bool open) { setSettingsPageOpen (open); },
                  [this]() -> const TolvenWindowFacts& { return facts; },
                  [this]
                  {
@@ -200,11 +196,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            [this]() -> ControllerWindow& { return *window; },
            [this] (bool activate) { showWindow (activate); },
            [this] { foldToStrip (false); },
-           [this] (bool open)
-           {
-               settingsPageOpen = open;
-               face->setSettingsOpen (open);
-           },
+           [this] (bool open) { setSettingsPageOpen (open); },
            [this] (bool on) { setKeepOnTop (on); },
            [this] { return loginItem.startsWithDaw(); },
            [this] (bool on, juce::Point<int>) { loginItem.set (on); },
@@ -240,8 +232,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] { return newWindow; },
                    [this] (bool open)
                    {
-                       settingsPageOpen = open;
-                       face->setSettingsOpen (open);
+                       setSettingsPageOpen (open);
                        if (window->hasHost())
                            window->fitToScreen();
                    },
@@ -751,6 +742,17 @@ void TolvenController::showWindow (bool activate)
     // A script put in place or taken away while the window was hidden shows as it is now.
     scripts.lookAgain();
     refresh();
+}
+
+void TolvenController::setSettingsPageOpen (bool open)
+{
+    // A window closed while the last step ran plug-in code (a Hide chosen in a copy's own loop)
+    // opens again without its settings page, as any closed window does.
+    if (open && windowClosedFlag && !shown)
+        return;
+
+    settingsPageOpen = open;
+    face->setSettingsOpen (open);
 }
 
 bool TolvenController::trayOutOfSight() const

@@ -216,6 +216,8 @@ private:
     /** The window facts of the chain the main face's state names; none unless it shows one track. */
     const LaneFacts* openChainFacts() const;
     void toggleSettingsPage();
+    /** Opens or shuts the settings page; a window closed meanwhile isn't given one. */
+    void setSettingsPageOpen (bool open);
     /** The project line's link: the followed DAW's page, where another project is picked. */
     void openFollowedDawPage();
     /** The follower's compare switched; a change refreshes. */

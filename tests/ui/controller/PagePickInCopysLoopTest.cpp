@@ -330,3 +330,86 @@ TEST_F (InAWindow, AShowChosenWhileTheClosingEndsAnEditKeepsTheWindow)
     controller->windowClosed();
     EXPECT_FALSE (controller->windowVisible());
 }
+
+// The settings asked for from outside the window (a second start, the update's notice) end the
+// open preset's edit first. Its copy runs its own loop while it tells its state, and the user
+// hides the window from the tray there: that later Hide stands, and a hidden window opens again
+// without its settings page.
+TEST_F (InAWindow, AHideChosenWhileTheSettingsEndAnEditLeavesNoSettingsPage)
+{
+    auto& library = session->presets();
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (edited.isNotEmpty());
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ui::TolvenController&)> ask;
+    };
+    const Case cases[] = {
+        {"the settings at the DAW buffer", [] (ui::TolvenController& c) { c.openSettings(); }},
+        {"the update's details",
+         [] (ui::TolvenController& c) { c.controllerCommand (ui::TolvenController::updateDetailsCommand); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        controller->showWindow (true);
+        controller->pages().openPresetPage (edited);
+        ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
+        ASSERT_FALSE (face().isSettingsOpen());
+
+        auto* entry = session->trackChains().entryFor (editedRef);
+        auto* shown = controller.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([shown] { shown->controllerCommand (ui::TolvenController::hideCommand); }),
+            "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        c.ask (*controller);
+
+        EXPECT_FALSE (controller->windowVisible()) << "the Hide chosen since was undone";
+        EXPECT_NE (session->editedPresetKey(), edited) << "the edit still ended";
+        EXPECT_FALSE (face().isSettingsOpen()) << "the hidden window keeps a settings page it opens with";
+
+        // Shown again, the window has no settings page.
+        controller->showWindow (true);
+        EXPECT_FALSE (face().isSettingsOpen());
+        controller->pages().closePage();
+    }
+}
+
+// The page of a DAW without one of its own (Live) is the settings page; asking for it ends the
+// open preset's edit first. A Hide chosen while that edit's copy tells its state stands: the
+// hidden window is given no settings page.
+TEST_F (InAWindow, AHideChosenWhileADawsPageEndsAnEditLeavesNoSettingsPage)
+{
+    auto& library = session->presets();
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (edited.isNotEmpty());
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    controller->showWindow (true);
+    controller->pages().openPresetPage (edited);
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
+
+    auto* entry = session->trackChains().entryFor (editedRef);
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown] { shown->controllerCommand (ui::TolvenController::hideCommand); }),
+        "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    controller->pages().openDawPage ("live");
+
+    EXPECT_FALSE (controller->windowVisible()) << "the Hide chosen since was undone";
+    EXPECT_NE (session->editedPresetKey(), edited) << "the edit still ended";
+    EXPECT_FALSE (face().isSettingsOpen()) << "the hidden window keeps a settings page it opens with";
+
+    // Asked for with the window up, the settings page opens.
+    controller->showWindow (true);
+    controller->pages().openDawPage ("live");
+    EXPECT_TRUE (face().isSettingsOpen());
+}
