@@ -151,7 +151,8 @@ void ControllerButtons::noticeButton (const Notice& notice)
         juce::Point<int> at;
         if (context.newWindow())
         {
-            const auto area = context.face().zoneBounds ("notice-button");
+            // The card's first button is the zone "notice": the menu opens under it.
+            const auto area = context.face().zoneBounds ("notice");
             at = {juce::roundToInt (area.getX()),
                   juce::roundToInt (area.getBottom() - context.face().panelHeaderHeight()) + 2};
         }

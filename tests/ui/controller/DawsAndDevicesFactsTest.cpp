@@ -81,6 +81,41 @@ TEST_F (OpenDawFacts, OtherDawsOpenWhileTheFollowedOneIsNot)
     EXPECT_EQ (notice (58), nullptr) << noticeIds();
 }
 
+// Two other DAWs run: the notice's Choose, pressed on the window, opens the menu of the DAWs under
+// the notice's button, and the DAW chosen there is followed.
+TEST_F (OpenDawFacts, TheChooseButtonOfOtherDawsOpensTheirMenuUnderIt)
+{
+    programs = {reaperPath, bitwigPath};
+    start();
+    controller->showWindow (true);
+    look();
+    ASSERT_NE (notice (58), nullptr) << noticeIds();
+
+    auto& face = controller->windowFace();
+    // The card's own step to the next notice, until it shows this one.
+    for (int i = 0; i < 8 && face.shownState().notice.id != 58; ++i)
+        face.onMore();
+    ASSERT_EQ (face.shownState().notice.id, 58);
+    ASSERT_EQ (face.shownState().notice.button, "Choose");
+    const auto button = face.zoneBounds ("notice");
+    ASSERT_FALSE (button.isEmpty());
+
+    auto* host = static_cast<FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_NE (host, nullptr);
+    ASSERT_TRUE (face.focusZoneNamed ("notice"));
+    ASSERT_TRUE (face.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host->menus > 0; }, 10000)) << "no menu opened";
+
+    const auto scale = (float)controller->mainWindow().scaleInForce();
+    const juce::Point<float> under ((float)juce::roundToInt (button.getX()),
+                                    (float)(juce::roundToInt (button.getBottom() - face.panelHeaderHeight()) + 2));
+    EXPECT_EQ (host->menuAt, under * scale);
+
+    ASSERT_TRUE ((bool)host->menuChoice);
+    host->menuChoice (2);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return follow->activeLink().dawId() == "bitwig"; }, 10000));
+}
+
 // The one DAW open while the followed Live isn't: HALVERIN follows it by itself and says so on
 // the set-up page REAPER's steps open on.
 TEST_F (OpenDawFacts, TheOneDawOpenIsFollowedByItself)
