@@ -84,6 +84,7 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
 {
     // As the highlight fades, the readout it lit fades with it.
     rememberPointedReadout();
+    const bool clipWasShown = clipShown();
     const auto step = level.advance (seconds, levelInputs());
 
     ringMotion.presence = level.presence;
@@ -94,7 +95,9 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
     ringMotion.clipHold = (float)level.clipLight;
     ringMotion.greyOut = level.levelBlend;
 
-    if (step.relayout)
+    // The clip mark going out changes the peak's label and what the ring and the peak read: the
+    // zones and their stand-ins follow it as they follow its coming.
+    if (step.relayout || clipShown() != clipWasShown)
     {
         face.relayout();
         if (step.clipStarted)
@@ -658,8 +661,10 @@ juce::String TolvenFace::RingReadout::ringSpokenValue() const
 
 juce::String TolvenFace::RingReadout::ringSpokenValueWithClip() const
 {
-    return withClipWords (ringSpokenValue(), face.state.playing, face.state.playing && level.clipNoticeShown(),
-                          level.nearClipGlow > 0.0f);
+    // The words follow the marks the ring panel shows: the clip mark while its light is on (not
+    // the card's longer time), and the near-clip glow that the peak's readout reads.
+    return withClipWords (ringSpokenValue(), face.state.playing, inputClipShown(),
+                          level.glowShown (face.state.playing));
 }
 
 juce::String TolvenFace::RingReadout::ringCaption() const

@@ -475,6 +475,67 @@ TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
     EXPECT_EQ (told[told.size() - 1], "Input clipped.");
 }
 
+// The ring's stand-in says the clip while the meter's clip mark is lit, however long the input
+// keeps clipping, and stops when the mark goes out, not when the clip's card does; "Nearly
+// clipping" follows the glow that the peak's readout shows.
+TEST_F (AccessibleTexts, TheRingsClipWordsLastAsLongAsTheClipMarkShows)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto seconds = [this] (double count)
+    {
+        for (int i = 0; i < (int)std::lround (count * 60.0); ++i)
+            clock.advance (1000.0 / 60.0);
+    };
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    float gain = 0.1f;
+    face->readMeter = [&gain] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = gain;
+        return 1;
+    };
+    const struct
+    {
+        ui::FaceAccent accent;
+        const char* nearWords; // what the ring adds while it runs hot under clipping
+    } accents[] = {{ui::FaceAccent::byLevel, ". Nearly clipping"}, {ui::FaceAccent::violet, ""}};
+    for (const auto& a : accents)
+    {
+        SCOPED_TRACE ((int)a.accent);
+        face->setAccent (a.accent);
+        face->clearClipMark();
+        face->showState (state);
+        gain = 0.1f;
+        seconds (1.0);
+        const auto quiet = titleOf ("ring");
+        ASSERT_FALSE (quiet.contains ("clipp")) << quiet;
+
+        // Clipping on past the card's 6 seconds: the mark stays lit, and so do the words.
+        gain = 1.3f;
+        seconds (8.0);
+        EXPECT_EQ (titleOf ("ring"), quiet + ". Input clipped");
+        EXPECT_EQ (titleOf ("peak"), "Input clipped");
+
+        // Hot but under the clip: the mark goes out 3 seconds after the last clip.
+        gain = 0.7f;
+        seconds (3.5);
+        EXPECT_EQ (titleOf ("ring"), quiet + a.nearWords);
+        EXPECT_NE (titleOf ("peak"), "Input clipped");
+
+        // One short clip, then quiet: 4 seconds on, the card's time still runs but the mark is out.
+        face->clearClipMark();
+        gain = 1.3f;
+        seconds (0.1);
+        EXPECT_EQ (titleOf ("ring"), quiet + ". Input clipped");
+        gain = 0.1f;
+        seconds (4.0);
+        EXPECT_EQ (titleOf ("ring"), quiet);
+        EXPECT_NE (titleOf ("peak"), "Input clipped");
+    }
+}
+
 // The peak under the meter reads its level as the label shows it: a minus sign, one decimal.
 TEST_F (AccessibleTexts, ThePeakReadsItsLevelInWords)
 {
@@ -602,8 +663,8 @@ TEST_F (AccessibleTexts, RowsBelowTheListAreReadInRowOrder)
             key == "switch:" + juce::String (last))
             read.add (key);
     }
-    EXPECT_EQ (read.joinIntoString (" "), "switch:" + juce::String (last - 1) + " name:" +
-                                              juce::String (last - 1) + " switch:" + juce::String (last));
+    EXPECT_EQ (read.joinIntoString (" "), "switch:" + juce::String (last - 1) + " name:" + juce::String (last - 1) +
+                                              " switch:" + juce::String (last));
 }
 
 // Only a row scrolled out of the list is off screen to a screen reader; one in view is not, and a
