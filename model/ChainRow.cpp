@@ -297,6 +297,11 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
         row.slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), name);
         row.slot->key = row.pluginKey;
     }
+    else
+    {
+        // What a failed load left goes now, its own code in a close step.
+        releaseInCloseStep (loaded, row.pluginKey, loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text);
+    }
 
     row.startNote (chain, deviceIndex, dawName);
 

@@ -224,7 +224,7 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
             guard.leaveOut (key, leaveOutReason);
 
         problem = leaveOutReason + " Press Try again to load it once more.";
-        result.processor = nullptr;
+        releaseInCloseStep (result, key, name);
         result.outcome = LoadedPlugin::couldNotCreate;
         return result;
     }

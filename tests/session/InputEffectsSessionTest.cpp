@@ -1,6 +1,8 @@
 #include "tests/session/TestGainSession.h"
 
+#include "app/base/CrashMemory.h"
 #include "hosting/ChainLoader.h"
+#include "tests/support/QuietPluginInstance.h"
 
 using namespace quorlin::tolven;
 
@@ -185,6 +187,52 @@ TEST_F (InputEffectsSessionTest, ALoadPastTwentySecondsIsLeftOutUntilTryAgain)
     row = session->inputEffectsStatus().rows.at (0);
     EXPECT_FALSE (row.failed);
     EXPECT_EQ (presetPluginKey (effect), classIdToHex (gain.classId));
+}
+
+// Its copy goes with the load left out, the plug-in's own code in a close step of its key.
+TEST_F (InputEffectsSessionTest, ALoadLeftOutForItsTimeReleasesItsCopyInsideACloseStep)
+{
+    struct ClosingCopy final : test::QuietPluginInstance
+    {
+        explicit ClosingCopy (std::shared_ptr<std::vector<crashmemory::StepEntry>> seen)
+            : test::QuietPluginInstance ("Closing"), seen (std::move (seen))
+        {
+        }
+
+        ~ClosingCopy() override { *seen = crashmemory::currentSteps(); }
+
+        std::shared_ptr<std::vector<crashmemory::StepEntry>> seen;
+    };
+
+    auto ms = std::make_shared<double> (0.0);
+    const auto seen = std::make_shared<std::vector<crashmemory::StepEntry>>();
+    auto setup = rig.sourceSetup();
+    setup.loadClock = [ms] { return *ms; };
+    setup.pluginLoader = [ms, seen] (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions&)
+    {
+        *ms += 21000.0;
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.processor = std::make_unique<ClosingCopy> (seen);
+        return loaded;
+    };
+    session = std::make_unique<TolvenSession> (std::move (setup));
+    rig.chains.attach (*session);
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+
+    const auto effect = gainEffect (0.5f);
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+    juce::String name;
+    EXPECT_EQ (session->inputEffectSlot (0, name), nullptr);
+    ASSERT_EQ (seen->size(), 1u);
+    EXPECT_EQ ((*seen)[0].classKey, presetPluginKey (effect));
+    EXPECT_EQ ((*seen)[0].name, "Halverin Test Gain");
+    EXPECT_EQ ((*seen)[0].step, crashmemory::Step::close);
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
 
 TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)

@@ -1,0 +1,151 @@
+#include "tests/model/TrackChainsLoadFixture.h"
+
+#include "app/base/CrashMemory.h"
+#include "model/ChainKeys.h"
+#include "model/CopyEditWatch.h"
+#include "tests/support/QuietPluginInstance.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::TrackChainsLoadTest;
+
+// The plug-in code the chain model runs beside a load: a copy asked for its state, or a copy let
+// go. Each runs inside the crash memory's step of that plug-in, so that a crash there leaves the
+// plug-in out at the next start.
+
+namespace
+{
+/** What the crash memory held while a copy's own code ran. */
+struct Seen
+{
+    std::vector<crashmemory::StepEntry> told, closed;
+};
+
+class NotingCopy final : public test::QuietPluginInstance
+{
+public:
+    explicit NotingCopy (std::shared_ptr<Seen> seen) : test::QuietPluginInstance ("Noting"), seen (std::move (seen)) {}
+
+    ~NotingCopy() override { seen->closed = crashmemory::currentSteps(); }
+
+    void getStateInformation (juce::MemoryBlock&) override { seen->told = crashmemory::currentSteps(); }
+
+private:
+    std::shared_ptr<Seen> seen;
+};
+
+std::shared_ptr<MonitorSlot> notingSlot (std::shared_ptr<Seen> seen, const juce::String& key)
+{
+    auto slot = std::make_shared<MonitorSlot> (std::make_unique<NotingCopy> (std::move (seen)), "Noting");
+    slot->key = key;
+    return slot;
+}
+
+void expectOnlyStep (const std::vector<crashmemory::StepEntry>& seen, const juce::String& key, const juce::String& name,
+                     crashmemory::Step step)
+{
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (seen[0].classKey, key);
+    EXPECT_EQ (seen[0].name, name);
+    EXPECT_EQ (seen[0].step, step);
+    EXPECT_TRUE (crashmemory::currentSteps().empty()) << "the step ends with the plug-in's code";
+}
+} // namespace
+
+// Before a newer Pro Tools save reaches a copy that plays on, the copy is asked what it holds now.
+TEST_F (TrackChainsLoadTest, ACopyAskedWhatItHoldsBeforeANewerProToolsSaveIsAskedInsideASettingsStep)
+{
+    auto saved = gainDevice (0.5f);
+    saved.settingsForm = 2;
+    readsAs ({saved});
+    make();
+    chains->dawName = "Pro Tools";
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+
+    const auto seen = std::make_shared<Seen>();
+    auto& row = chains->entryFor (vocals())->rows[0];
+    const auto key = row.pluginKey;
+    ASSERT_TRUE (key.isNotEmpty());
+    row.slot = notingSlot (seen, key);
+
+    auto newer = gainDevice (0.25f);
+    newer.settingsForm = 2;
+    saveAgain ({newer});
+    expectOnlyStep (seen->told, key, "Noting", crashmemory::Step::settings);
+}
+
+// A copy a load made and then let go: one that took too long, or one a failed load left behind.
+TEST_F (TrackChainsLoadTest, ACopyALoadLetsGoIsReleasedInsideACloseStepOfItsPlugIn)
+{
+    struct Case
+    {
+        const char* name;
+        juce::int32 outcome;
+        double milliseconds;
+    };
+
+    for (const auto& c : {Case{"took too long", LoadedPlugin::loadedAndVerified, 20400.0},
+                          Case{"left by a failed load", LoadedPlugin::couldNotCreate, 10.0}})
+    {
+        SCOPED_TRACE (c.name);
+        auto now = std::make_shared<double> (1000.0);
+        auto reads = std::make_shared<int> (0);
+        setup.loadClock = [now, reads, step = c.milliseconds]
+        {
+            if ((*reads)++ % 2 == 1)
+                *now += step;
+
+            return *now;
+        };
+        const auto seen = std::make_shared<Seen>();
+        setup.replacementLoader = [seen, outcome = c.outcome] (const ChainDevice& device, const LoadOptions&)
+        {
+            LoadedPlugin loaded;
+            loaded.outcome = outcome;
+            loaded.pluginName = device.name;
+            loaded.processor = std::make_unique<NotingCopy> (seen);
+            return loaded;
+        };
+        make();
+        TrackChain chain;
+        chain.devices = {gainDevice (0.5f)};
+
+        const auto row = chains->loadRow (chain, 0);
+        EXPECT_EQ (row.slot, nullptr);
+        expectOnlyStep (seen->closed, pluginKeyOf (chain.devices[0]), "Halverin Test Gain", crashmemory::Step::close);
+    }
+}
+
+// The states kept for a track: an added plug-in's in the stand-in table, a copy edited here for
+// the track's next load.
+TEST_F (TrackChainsLoadTest, CopiesAskedForTheStatesKeptOfThemAreAskedInsideASettingsStep)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    ASSERT_NE (loadVocals(), nullptr);
+    juce::String message;
+    const auto* gain = index.findClass (gainClass);
+    ASSERT_NE (gain, nullptr);
+    ASSERT_TRUE (chains->addVst3Class (vocals(), *gain, message)) << message;
+    auto& entry = *chains->entryFor (vocals());
+    ASSERT_EQ (entry.rows.size(), 2u);
+    ASSERT_TRUE (entry.rows[1].addedKey.isNotEmpty());
+
+    const auto added = std::make_shared<Seen>();
+    entry.rows[1].slot = notingSlot (added, "added-key");
+    chains->keepStandInStates();
+    expectOnlyStep (added->told, "added-key", "Noting", crashmemory::Step::settings);
+
+    const auto edited = std::make_shared<Seen>();
+    const auto key = entry.rows[0].pluginKey;
+    entry.rows[0].slot = notingSlot (edited, key);
+    chains->setRowKeepOn (entry, 0, false); // watches the new copy
+    auto* watch = chains->copyEditWatchOf (entry.rows[0].slot.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+    chains->keepRowStates (entry, {});
+    expectOnlyStep (edited->told, key, "Noting", crashmemory::Step::settings);
+}
