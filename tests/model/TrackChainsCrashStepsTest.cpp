@@ -3,16 +3,22 @@
 #include "app/base/CrashMemory.h"
 #include "model/ChainKeys.h"
 #include "model/CopyEditWatch.h"
+#include "model/StandInTable.h"
+#include "model/records/ClassIdConversion.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/support/QuietPluginInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quorlin::tolven;
 using quorlin::tolven::test::TrackChainsLoadTest;
 
-// The plug-in code the chain model runs beside a load: a copy asked for its state, or a copy let
-// go. Each runs inside the crash memory's step of that plug-in, so that a crash there leaves the
-// plug-in out at the next start.
+// The plug-in code the chain model runs beside a load (a copy asked for its state, a copy let
+// go) and inside one (a kept state given): each runs inside the crash memory's step of that
+// plug-in, in the step it is in, so that a crash there leaves the plug-in out at the next start
+// with the words of that step.
 
 namespace
 {
@@ -148,4 +154,50 @@ TEST_F (TrackChainsLoadTest, CopiesAskedForTheStatesKeptOfThemAreAskedInsideASet
     watch->markEdited();
     chains->keepRowStates (entry, {});
     expectOnlyStep (edited->told, key, "Noting", crashmemory::Step::settings);
+}
+
+// A plug-in the user kept for a row opens in a create step that becomes a settings step as it
+// takes its kept state: the loading record says so while the plug-in's code takes it.
+TEST_F (TrackChainsLoadTest, APlugInKeptForARowTakesItsKeptStateInASettingsStep)
+{
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+    ASSERT_TRUE (listModuleClasses (
+        juce::File (HALVERIN_TEST_QUIRKS_CODE_FOLDER).getParentDirectory().getParentDirectory(), classes, error))
+        << error;
+    ASSERT_FALSE (classes.empty());
+    const auto& quirks = classes.front();
+    const auto key = classIdToHex (quirks.classId);
+    make();
+
+    const auto record = home.dataFolder().getChildFile (crashmemory::loadingFileName);
+    const auto seen = record.getSiblingFile (record.getFileName() + ".seen");
+    const auto open = [&] (juce::MemoryBlock state)
+    {
+        seen.deleteFile();
+        ::setenv ("HALVERIN_TEST_QUIRKS", "notesFile", 1);
+        ::setenv ("HALVERIN_TEST_QUIRKS_FILE", record.getFullPathName().toRawUTF8(), 1);
+        const auto row = chains->openCopy ({"Vocals / Quirks", quirks.name, key, quirks.module, std::move (state)});
+        ::unsetenv ("HALVERIN_TEST_QUIRKS");
+        ::unsetenv ("HALVERIN_TEST_QUIRKS_FILE");
+        return row;
+    };
+
+    // Without a kept state it is given none; with one (its own, as a copy hands it over) it is.
+    const auto fresh = open ({});
+    ASSERT_NE (fresh.slot, nullptr) << fresh.loadWords.detail;
+    EXPECT_FALSE (seen.existsAsFile());
+    juce::MemoryBlock kept;
+    fresh.slot->getProcessor().getStateInformation (kept);
+    ASSERT_FALSE (kept.isEmpty());
+
+    const auto row = open (kept);
+    ASSERT_NE (row.slot, nullptr) << row.loadWords.detail;
+    ASSERT_TRUE (seen.existsAsFile()) << "the plug-in took the kept state";
+    const auto taking = juce::JSON::parse (seen.loadFileAsString());
+    EXPECT_EQ (taking.getProperty ("class", {}).toString(), key);
+    EXPECT_EQ (taking.getProperty ("name", {}).toString(), quirks.name);
+    EXPECT_EQ (taking.getProperty ("step", {}).toString(), "settings");
+    EXPECT_FALSE (record.existsAsFile()) << "the step ended with the load";
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
