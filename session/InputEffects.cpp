@@ -2,6 +2,7 @@
 
 #include "app/base/CrashMemory.h"
 #include "hosting/StateHandOver.h"
+#include "hosting/clap/ClapHost.h"
 
 #include <algorithm>
 #include <utility>
@@ -144,6 +145,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
         const auto slot = std::make_shared<MonitorSlot> (std::move (result.processor), name);
         entry.slot = slot;
         slot->key = slotKey;
+        setClapCrashKey (slot->getProcessor(), slotKey);
 
         if (onSlotMade)
             onSlotMade (slot);

@@ -6,6 +6,8 @@
 #include "model/StandInTable.h"
 #include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "hosting/clap/ClapHost.h"
+#include "tests/hosting/ClapTestModules.h"
 #include "tests/support/QuietPluginInstance.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +202,40 @@ TEST_F (TrackChainsLoadTest, APlugInKeptForARowTakesItsKeptStateInASettingsStep)
     EXPECT_EQ (taking.getProperty ("step", {}).toString(), "settings");
     EXPECT_FALSE (record.existsAsFile()) << "the step ended with the load";
     EXPECT_TRUE (crashmemory::currentSteps().empty());
+}
+
+// A CLAP copy restarts itself when it asks to: its row gives it the key its restarts are noted
+// under, the row's own.
+TEST_F (TrackChainsLoadTest, ACopyOfAClapPlugInCarriesItsRowsKeyForItsOwnRestarts)
+{
+    test::ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "gain.clap");
+    make();
+    TrackChain chain;
+    ChainDevice device;
+    device.kind = kindClap;
+    device.name = "Halverin CLAP Gain";
+    device.clapId = test::testGainId;
+    device.hasStates = true;
+
+    // Saved as the DAW saves it: a new copy's own state.
+    for (const auto& plugin : pluginsOfClapFile (file))
+    {
+        if (plugin.id != test::testGainId)
+            continue;
+
+        juce::String error;
+        const auto made = createClapInstance (plugin, 48000.0, 64, error);
+        ASSERT_NE (made, nullptr) << error;
+        made->getStateInformation (device.processorState);
+    }
+
+    ASSERT_FALSE (device.processorState.isEmpty());
+    chain.devices = {device};
+
+    const auto row = chains->loadRow (chain, 0);
+    ASSERT_NE (row.slot, nullptr) << row.loadWords.detail;
+    ASSERT_TRUE (isClapInstance (&row.slot->getProcessor()));
+    EXPECT_EQ (row.pluginKey, "CLAP:" + juce::String (test::testGainId));
+    EXPECT_EQ (clapCrashKeyOf (&row.slot->getProcessor()), row.pluginKey);
 }
