@@ -143,4 +143,8 @@ struct LoadedPlugin
     }
 };
 
+/** Lets the result's instance go, if it holds one, inside a "close" step of the crash memory
+    under the plug-in's key and name: the instance's destructor is the plug-in's own code. */
+void releaseInCloseStep (LoadedPlugin& loaded, const juce::String& key, const juce::String& name);
+
 } // namespace quorlin::tolven

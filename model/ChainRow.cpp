@@ -3,6 +3,7 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "hosting/clap/ClapHost.h"
 #include "model/ChainKeys.h"
 #include "model/DeviceLabel.h"
 #include "model/RowWords.h"
@@ -296,6 +297,12 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
         const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
         row.slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), name);
         row.slot->key = row.pluginKey;
+        setClapCrashKey (row.slot->getProcessor(), row.pluginKey);
+    }
+    else
+    {
+        // What a failed load left goes now, its own code in a close step.
+        releaseInCloseStep (loaded, row.pluginKey, loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text);
     }
 
     row.startNote (chain, deviceIndex, dawName);

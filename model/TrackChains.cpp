@@ -1,5 +1,6 @@
 #include "model/TrackChains.h"
 
+#include "app/base/CrashMemory.h"
 #include "app/base/OneShotTimer.h"
 #include "app/base/OwnStoreWriter.h"
 #include "app/base/Possessive.h"
@@ -29,6 +30,11 @@ namespace
 
     juce::MemoryBlock stateOf (MonitorSlot& slot)
     {
+        // A plug-in hands its state over in its own code, so a crash there is blamed on it at
+        // the next start; an own effect's is ours.
+        const bool plugIn = dynamic_cast<juce::AudioPluginInstance*> (&slot.getProcessor()) != nullptr;
+        const auto step = crashmemory::endStepOnExit (
+            plugIn ? crashmemory::beginStep (slot.key, slot.getName(), crashmemory::Step::settings) : 0);
         juce::MemoryBlock state;
         slot.getProcessor().getStateInformation (state);
         return state;

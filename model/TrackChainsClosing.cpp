@@ -42,6 +42,9 @@ namespace
 
     juce::MemoryBlock stateOf (const MonitorSlot& slot)
     {
+        // The copy hands its state over in its own code: a crash there is blamed on it.
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (slot.key, slot.getName(), crashmemory::Step::settings));
         juce::MemoryBlock state;
         slot.getProcessor().getStateInformation (state);
         return state;

@@ -145,7 +145,11 @@ ChainRow TrackChains::openCopy (const StandIn& standIn)
                 format.createInstanceFromDescription (description, options.sampleRate, (int)options.blockSize, error);
 
             if (instance != nullptr && !standIn.state.isEmpty())
+            {
+                // Made, it now takes its kept settings: a crash from here on is one in that step.
+                crashmemory::setStep (step.id, crashmemory::Step::settings);
                 instance->setStateInformation (standIn.state.getData(), (int)standIn.state.getSize());
+            }
         }
     }
 

@@ -555,7 +555,13 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     else if (statesDiffer && device.settingsForm == 2 && instance != nullptr)
     {
         juce::MemoryBlock processor, controller;
-        readPluginStates (*instance, device.kind, processor, controller);
+
+        {
+            // Asked for its state, the copy runs its own code: a crash there is blamed on it.
+            const auto step = crashmemory::endStepOnExit (
+                crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+            readPluginStates (*instance, device.kind, processor, controller);
+        }
 
         // The entry closed while the copy told its state: the copy left with it.
         if (endRequested)
@@ -984,7 +990,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (reason.isNotEmpty())
     {
         guard.leaveOut (key, reason);
-        result.processor.reset();
+        releaseInCloseStep (result, key, device.name);
         result.outcome = LoadedPlugin::couldNotCreate;
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/base/CrashMemory.h"
 #include "hosting/StateHandOver.h"
+#include "hosting/clap/ClapHost.h"
 
 #include <algorithm>
 #include <utility>
@@ -116,6 +117,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
     const auto serial = loading.load = ++lastLoad;
 
     const auto name = plugin.name.isNotEmpty() ? plugin.name : juce::String ("This plug-in");
+    const auto slotKey = slotKeyOf ? slotKeyOf (plugin) : juce::String();
     juce::String problem, note;
     LoadedPlugin result;
 
@@ -127,7 +129,10 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
     auto* found = entryOfLoad (serial);
 
     if (found == nullptr)
+    {
+        releaseInCloseStep (result, slotKey, name);
         return nullptr;
+    }
 
     auto& entry = *found;
     entry.loading = false;
@@ -139,9 +144,8 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
         entry.problem = {};
         const auto slot = std::make_shared<MonitorSlot> (std::move (result.processor), name);
         entry.slot = slot;
-
-        if (slotKeyOf)
-            slot->key = slotKeyOf (plugin);
+        slot->key = slotKey;
+        setClapCrashKey (slot->getProcessor(), slotKey);
 
         if (onSlotMade)
             onSlotMade (slot);
@@ -158,6 +162,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
         entry.problem =
             name + " couldn't be loaded, so it doesn't play or print. Press Try again to load it once more.";
 
+    releaseInCloseStep (result, slotKey, name);
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "session/TakePrints.h"
 
 #include "app/base/CrashMemory.h"
+#include "hosting/clap/ClapHost.h"
 #include "session/InputEffects.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ TakePrints::TakePrints (const InputChainStore& s, Hooks h) : store (s), hooks (s
 TakePrints::PrintCopy::PrintCopy (std::unique_ptr<juce::AudioProcessor> loaded, juce::String pluginKey)
     : processor (std::move (loaded)), plugin (std::move (pluginKey))
 {
+    if (processor != nullptr)
+        setClapCrashKey (*processor, plugin);
 }
 
 TakePrints::PrintCopy::~PrintCopy()

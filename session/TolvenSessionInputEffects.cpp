@@ -87,7 +87,7 @@ void TolvenSession::makeTakePrints()
         juce::String note;
         auto result = loadInputEffect (plugin, error, note);
         // A fresh copy, loaded with its stored settings and used by nothing else; a failed
-        // load's instance goes with its result.
+        // load's instance has gone with its load.
         if (!result.hasPlayableInstance())
             return nullptr;
         return std::move (result.processor);
@@ -224,7 +224,7 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
             guard.leaveOut (key, leaveOutReason);
 
         problem = leaveOutReason + " Press Try again to load it once more.";
-        result.processor = nullptr;
+        releaseInCloseStep (result, key, name);
         result.outcome = LoadedPlugin::couldNotCreate;
         return result;
     }
@@ -232,6 +232,10 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
     if (result.processor != nullptr && !end.appeared.isEmpty())
         note = "It opened a window of its own while it was loading, and it plays here. Close that window if it is "
                "still open.";
+
+    // What a failed load left goes here, its own code in a close step: no caller plays it.
+    if (!result.hasPlayableInstance())
+        releaseInCloseStep (result, key, name);
 
     return result;
 }

@@ -25,13 +25,14 @@ namespace
     constexpr double suspectBeforeSeconds = 30.0;
     constexpr double suspectAfterSeconds = 5.0;
 
-    /** The file's JSON object, or void when it is missing, too large or not an object. */
+    /** The file's JSON object, or void when it is missing, too large or not an object. Our own
+        file: bytes that aren't UTF-8 are damage, and it reads as no object. */
     juce::var readObject (const juce::File& file)
     {
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        auto parsed = parseJson (quorlin::tolven::textOfUtf8File (file));
+        auto parsed = parseJson (quorlin::tolven::wholeUtf8TextOfFile (file).value_or (juce::String()));
         return parsed.isObject() ? parsed : juce::var();
     }
 

@@ -33,6 +33,13 @@ std::optional<float> clapParameterValue (const juce::AudioProcessor* processor, 
 
 bool clapHasEditor (const juce::AudioProcessor* processor);
 
+/** Names the plug-in key under which a CLAP instance's own restarts are noted in the crash
+    memory: the key of the copy that holds it. Nothing for any other processor. */
+void setClapCrashKey (juce::AudioProcessor& processor, const juce::String& key);
+
+/** That key; "" for any other processor or before one is given. */
+juce::String clapCrashKeyOf (const juce::AudioProcessor* processor);
+
 /** One process-wide function called before an active instance restarts; empty unless set. */
 void setClapRestartHook (std::function<void()> hook);
 

@@ -1,5 +1,6 @@
 #include "hosting/clap/ClapInstance.h"
 
+#include "app/base/CrashMemory.h"
 #include "app/base/Possessive.h"
 #include "hosting/clap/ClapEditor.h"
 #include "hosting/clap/ClapHost.h"
@@ -714,6 +715,11 @@ void ClapInstance::mainThreadWork()
 
         if (active.load (std::memory_order_acquire))
         {
+            // Its deactivate and new activation are the plug-in's preparing to play, asked by
+            // itself: a crash there is blamed on it at the next start.
+            const auto step = crashmemory::endStepOnExit (
+                crashmemory::beginStep (crashKey, info.name, crashmemory::Step::prepare));
+
             if (auto& hook = restartHook())
                 hook();
 
@@ -1138,6 +1144,18 @@ std::optional<float> clapParameterValue (const juce::AudioProcessor* processor, 
 
     const auto* parameter = dynamic_cast<const ClapParameter*> (parameters[index]);
     return parameter != nullptr ? instance->pluginParameterValue (*parameter) : std::nullopt;
+}
+
+void setClapCrashKey (juce::AudioProcessor& processor, const juce::String& key)
+{
+    if (auto* instance = dynamic_cast<ClapInstance*> (&processor))
+        instance->setCrashKey (key);
+}
+
+juce::String clapCrashKeyOf (const juce::AudioProcessor* processor)
+{
+    const auto* instance = asClap (processor);
+    return instance != nullptr ? instance->getCrashKey() : juce::String();
 }
 
 bool clapHasEditor (const juce::AudioProcessor* processor)

@@ -103,6 +103,11 @@ public:
 
     const ClapPluginInfo& pluginInfo() const noexcept { return info; }
 
+    /** The key under which the crash memory notes the plug-in's own restarts (its copy's key);
+        empty, they are noted nowhere. Message thread. */
+    void setCrashKey (juce::String key) { crashKey = std::move (key); }
+    const juce::String& getCrashKey() const noexcept { return crashKey; }
+
     /** The plug-in's audio ports as JUCE buses, with each port's channel set in order. */
     struct PortLayouts
     {
@@ -124,6 +129,7 @@ private:
     bool editorBeingMade = false;
     bool flushing = false; // the plug-in's flush is reading inputEvents
     ClapPluginInfo info;
+    juce::String crashKey;
     bool lastStateLoaded = false;
     std::shared_ptr<ClapModule> module;
     std::unique_ptr<ClapHostData> hostData;

@@ -409,6 +409,26 @@ TEST_F (CrashGuardTest, UnreadableFilesCountAsEmpty)
     EXPECT_EQ (guard.savedKeys(), std::set<juce::String> ({"K"}));
 }
 
+// Bytes that aren't UTF-8 are damage to files this program wrote: read as empty, never decoded
+// into replacement characters and saved back.
+TEST_F (CrashGuardTest, OwnFilesWhoseBytesArentUtf8CountAsEmpty)
+{
+    const char leftOut[] = "{\"vst3:old\": \"Old\xff Plug was loading when HALVERIN closed unexpectedly.\"}";
+    const char counts[] = "{\"K\": 7, \"vst3:\xfe\": 2}";
+    ASSERT_TRUE (leftOutFile().replaceWithData (leftOut, sizeof (leftOut) - 1));
+    ASSERT_TRUE (countsFile().replaceWithData (counts, sizeof (counts) - 1));
+    crash ({"in K\tKeyed\tcreate\t1"});
+    CrashGuard guard (folder, {});
+
+    EXPECT_FALSE (guard.find ("vst3:old").has_value());
+    EXPECT_EQ (guard.savedKeys(), std::set<juce::String> ({"K"}));
+    ASSERT_EQ (guard.history().size(), 1u);
+    EXPECT_EQ (guard.history()[0].count, 1);
+    EXPECT_EQ (test::pythonJson (countsFile()), "{\"K\":1}");
+    EXPECT_EQ (test::pythonJson (leftOutFile()),
+               "{\"K\":\"Keyed was loading when HALVERIN closed unexpectedly, so HALVERIN leaves it out.\"}");
+}
+
 TEST_F (CrashGuardTest, GuardedStepsNoteTheCrashMemoryAndListTexts)
 {
     juce::StringArray windows{"Main window"};

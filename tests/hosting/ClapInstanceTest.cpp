@@ -1,3 +1,4 @@
+#include "app/base/CrashMemory.h"
 #include "hosting/ReadBackCheck.h"
 #include "hosting/clap/ClapHost.h"
 
@@ -207,6 +208,51 @@ TEST_F (ClapInstanceTest, ARestartAskedWhileProcessingGivesOneSilentBlockThenPla
         EXPECT_FLOAT_EQ (again.getSample (0, 5), 0.1f);
         EXPECT_EQ (control.start_processings, 2);
         EXPECT_EQ (control.activations, 2);
+    }
+}
+
+// A restart the plug-in asks for is its own preparing to play: the crash memory notes it under the
+// key its copy was given, and nowhere without one.
+TEST_F (ClapInstanceTest, ARestartThePlugInAsksForRunsInsideAPrepareStepOfItsCopysKey)
+{
+    for (const juce::String key : {"CLAP:org.halverin.test.gain", ""})
+    {
+        SCOPED_TRACE (key);
+        control = halverin_test_clap{};
+        control.gain = 1.0;
+        std::vector<crashmemory::StepEntry> whileActivating;
+        control.in_activate = [] (void* context)
+        { *static_cast<std::vector<crashmemory::StepEntry>*> (context) = crashmemory::currentSteps(); };
+        control.in_activate_context = &whileActivating;
+        auto instance = make();
+        setClapCrashKey (*instance, key);
+        EXPECT_EQ (clapCrashKeyOf (instance.get()), key);
+        instance->prepareToPlay (48000.0, 64);
+        auto first = block (64);
+        play (*instance, first);
+
+        control.restart_in_next_process = 1;
+        auto asking = block (64);
+        play (*instance, asking);
+        auto stopped = block (64);
+        play (*instance, stopped);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return control.activations == 2; }, 5000));
+
+        if (key.isEmpty())
+        {
+            EXPECT_TRUE (whileActivating.empty());
+        }
+        else
+        {
+            ASSERT_EQ (whileActivating.size(), 1u);
+            EXPECT_EQ (whileActivating[0].classKey, key);
+            EXPECT_EQ (whileActivating[0].name, instance->getName());
+            EXPECT_EQ (whileActivating[0].step, crashmemory::Step::prepare);
+        }
+
+        EXPECT_TRUE (crashmemory::currentSteps().empty());
+        control.in_activate = nullptr;
+        instance->releaseResources();
     }
 }
 

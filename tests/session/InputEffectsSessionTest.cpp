@@ -1,6 +1,10 @@
 #include "tests/session/TestGainSession.h"
 
+#include "app/base/CrashMemory.h"
 #include "hosting/ChainLoader.h"
+#include "tests/support/QuietPluginInstance.h"
+
+#include <optional>
 
 using namespace quorlin::tolven;
 
@@ -32,6 +36,29 @@ struct InputEffectsSessionTest : test::TestGainSession
             30000);
     }
 };
+/** What the crash memory held as a copy went; none while it is there. */
+using SeenClosing = std::shared_ptr<std::optional<std::vector<crashmemory::StepEntry>>>;
+
+/** A loaded copy that notes what the crash memory holds as it goes. */
+struct ClosingCopy final : test::QuietPluginInstance
+{
+    explicit ClosingCopy (SeenClosing seen) : test::QuietPluginInstance ("Closing"), seen (std::move (seen)) {}
+
+    ~ClosingCopy() override { *seen = crashmemory::currentSteps(); }
+
+    SeenClosing seen;
+};
+
+void expectCloseStepOf (const SeenClosing& seen, const juce::String& key, const juce::String& name)
+{
+    ASSERT_TRUE (seen->has_value()) << "the copy went";
+    const auto& steps = **seen;
+    ASSERT_EQ (steps.size(), 1u);
+    EXPECT_EQ (steps[0].classKey, key);
+    EXPECT_EQ (steps[0].name, name);
+    EXPECT_EQ (steps[0].step, crashmemory::Step::close);
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
+}
 } // namespace
 
 TEST_F (InputEffectsSessionTest, TestGainOnTheInputLeadsTheTracksChain)
@@ -185,6 +212,83 @@ TEST_F (InputEffectsSessionTest, ALoadPastTwentySecondsIsLeftOutUntilTryAgain)
     row = session->inputEffectsStatus().rows.at (0);
     EXPECT_FALSE (row.failed);
     EXPECT_EQ (presetPluginKey (effect), classIdToHex (gain.classId));
+}
+
+// Its copy goes with the load left out, the plug-in's own code in a close step of its key.
+TEST_F (InputEffectsSessionTest, ALoadLeftOutForItsTimeReleasesItsCopyInsideACloseStep)
+{
+    auto ms = std::make_shared<double> (0.0);
+    const auto seen = std::make_shared<std::optional<std::vector<crashmemory::StepEntry>>>();
+    auto setup = rig.sourceSetup();
+    setup.loadClock = [ms] { return *ms; };
+    setup.pluginLoader = [ms, seen] (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions&)
+    {
+        *ms += 21000.0;
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.processor = std::make_unique<ClosingCopy> (seen);
+        return loaded;
+    };
+    session = std::make_unique<TolvenSession> (std::move (setup));
+    rig.chains.attach (*session);
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+
+    const auto effect = gainEffect (0.5f);
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+    juce::String name;
+    EXPECT_EQ (session->inputEffectSlot (0, name), nullptr);
+    expectCloseStepOf (seen, presetPluginKey (effect), "Halverin Test Gain");
+}
+
+// The print's own copy of an input effect that fails to load goes with its load, in a close step.
+TEST_F (InputEffectsSessionTest, APrintsCopyAFailedLoadLeftIsReleasedInsideACloseStep)
+{
+    auto loads = std::make_shared<int> (0);
+    const auto seen = std::make_shared<std::optional<std::vector<crashmemory::StepEntry>>>();
+    auto setup = rig.sourceSetup();
+    setup.pluginLoader =
+        [loads, seen] (const ChainDevice& device, const InstalledVst3Index& index, const LoadOptions& options)
+    {
+        // The first load is the copy that plays; the print's fails with an instance left in it.
+        if ((*loads)++ == 0)
+            return loadChainStage1 (device, index, options);
+
+        LoadedPlugin failed;
+        failed.outcome = LoadedPlugin::couldNotCreate;
+        failed.pluginName = device.name;
+        failed.processor = std::make_unique<ClosingCopy> (seen);
+        return failed;
+    };
+    session = std::make_unique<TolvenSession> (std::move (setup));
+    rig.chains.attach (*session);
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+    const auto effect = gainEffect (0.5f);
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+    ASSERT_TRUE (waitForDevices ("Dry", 1));
+
+    const auto folder = rig.folder.getChildFile ("Set");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto takeFile = folder.getChildFile ("Dry 3.wav");
+    ASSERT_TRUE (test::writeTestTake (takeFile, 9600));
+    LiveTake take;
+    take.valid = true;
+    take.take = "t3";
+    take.trackName = "Dry";
+    take.name = "Dry 3";
+    take.file = takeFile.getFullPathName();
+    take.samples = 9600;
+    take.rate = 48000.0;
+    session->takeStarted (take);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return seen->has_value(); }, 30000));
+    expectCloseStepOf (seen, presetPluginKey (effect), "Halverin Test Gain");
 }
 
 TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)

@@ -43,10 +43,17 @@ StateInstance& instanceOf (const MonitorSlot& slot)
 
 const InputKey stereo12{"Babyface", 0, true};
 
-/** A copy that runs `whileAsked` once when first asked for its state after it was armed. */
+/** A copy that runs `whileAsked` once when first asked for its state after it was armed, and
+    `whenClosed` as it goes. */
 struct AskedInstance final : StateInstance
 {
     explicit AskedInstance (std::function<void()>& whileAsked) : StateInstance ("CLAP"), whileAsked (whileAsked) {}
+
+    ~AskedInstance() override
+    {
+        if (whenClosed)
+            whenClosed();
+    }
 
     void getStateInformation (juce::MemoryBlock& state) override
     {
@@ -57,6 +64,7 @@ struct AskedInstance final : StateInstance
     }
 
     std::function<void()>& whileAsked;
+    std::function<void()> whenClosed;
 };
 
 /** Input effects over a temporary folder with a loader that counts its loads and fails the
@@ -73,7 +81,7 @@ struct InputEffectsTest : ::testing::Test
     std::vector<int> loadsAtChange;
     // Run while the named plug-in loads or is asked for its state, as a plug-in's own message
     // loop runs the window's posted calls; each runs once.
-    std::map<juce::String, std::function<void()>> whileLoading, whileAsked;
+    std::map<juce::String, std::function<void()>> whileLoading, whileAsked, whenClosed;
 
     void SetUp() override { make(); }
 
@@ -99,6 +107,7 @@ struct InputEffectsTest : ::testing::Test
                 {
                     auto instance = std::make_unique<AskedInstance> (whileAsked[p.name]);
                     instance->saved = p.state;
+                    instance->whenClosed = whenClosed[p.name];
                     result.processor = std::move (instance);
                     result.outcome =
                         outcomeOf.count (p.name) > 0 ? outcomeOf[p.name] : LoadedPlugin::loadedAndVerified;
@@ -358,6 +367,36 @@ TEST_F (InputEffectsTest, TakingACopysStateForTheStoreRunsInsideASettingsStepOfT
     EXPECT_EQ (whileTaken[0].name, "A");
     EXPECT_EQ (whileTaken[0].step, crashmemory::Step::settings);
     EXPECT_TRUE (crashmemory::currentSteps().empty());
+}
+
+// A copy its load doesn't hand on: one a failed load left, and one whose row went while it loaded.
+TEST_F (InputEffectsTest, ACopyALoadDoesNotHandOnIsReleasedInsideACloseStepOfItsPlugIn)
+{
+    std::vector<crashmemory::StepEntry> whileClosing;
+    whenClosed["A"] = [&] { whileClosing = crashmemory::currentSteps(); };
+    const auto expectCloseStep = [&whileClosing]
+    {
+        ASSERT_EQ (whileClosing.size(), 1u);
+        EXPECT_EQ (whileClosing[0].classKey, "CLAP:fake.A");
+        EXPECT_EQ (whileClosing[0].name, "A");
+        EXPECT_EQ (whileClosing[0].step, crashmemory::Step::close);
+        EXPECT_TRUE (crashmemory::currentSteps().empty());
+    };
+
+    outcomeOf["A"] = LoadedPlugin::couldNotCreate;
+    effects->add (stereo12, plugin ("A"), -1);
+    EXPECT_TRUE (loaded (stereo12, 0).empty());
+    expectCloseStep();
+
+    whileClosing.clear();
+    outcomeOf.erase ("A");
+    effects->add (stereo12, plugin ("B"), -1);
+    whileLoading["A"] = [this] { effects->remove (stereo12, 0); };
+    ASSERT_TRUE (effects->tryAgain (stereo12, 0));
+    const auto left = loaded (stereo12, 0);
+    ASSERT_EQ (left.size(), 1u);
+    EXPECT_EQ (left[0]->getName(), "B");
+    expectCloseStep();
 }
 
 TEST_F (InputEffectsTest, ACopyThatThrowsOnItsNewSettingsLeavesNoStepOpenAndTheOthersStillGetThem)

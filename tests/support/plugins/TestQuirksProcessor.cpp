@@ -5,6 +5,8 @@
 //   neverSame  every save ends with a count of the saves, so no two saves are the same
 //   throws     processBlock throws
 //   slow       it reports a delay of 480 samples (10 ms at 48 kHz), too slow to monitor through
+//   notesFile  as it takes a state it copies the file "HALVERIN_TEST_QUIRKS_FILE" names to that
+//              name + ".seen", so a test sees what a host had written by then
 // Its parameters show texts as plug-ins of other makers do ("1.5 kHz", "−6,0 dB" with U+2212,
 // "soft"), and its editor is smaller than a host's least window.
 // Built with HALVERIN_TEST_FABFILTER it is the FabFilter test plug-in instead: its state is one
@@ -22,6 +24,7 @@ constexpr int slowLatencySamples = 480;
 struct Quirks
 {
     bool late = false, ownForm = false, neverSame = false, throws = false, slow = false;
+    juce::String notedFile;
 
     static Quirks fromEnvironment()
     {
@@ -33,6 +36,10 @@ struct Quirks
         q.neverSame = words.contains ("neverSame");
         q.throws = words.contains ("throws");
         q.slow = words.contains ("slow");
+
+        if (words.contains ("notesFile"))
+            q.notedFile = juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_QUIRKS_FILE", {});
+
         return q;
     }
 };
@@ -170,6 +177,9 @@ public:
 
     void setStateInformation (const void* data, int size) override
     {
+        if (quirks.notedFile.isNotEmpty())
+            juce::File (quirks.notedFile).copyFileTo (juce::File (quirks.notedFile + ".seen"));
+
         if (quirks.late)
         {
             pending = juce::MemoryBlock (data, (size_t)juce::jmax (0, size));
