@@ -603,8 +603,13 @@ void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
     if (clearKeptTracks)
         keptTracks.clear();
 
-    ++tracksHandedOver;
+    const auto handed = ++tracksHandedOver;
     session.setArmedTracks ({});
+
+    // Letting the copies go runs their code, whose own loop may have handed the session tracks
+    // to play (following switched on again, another DAW picked): that later plan stands.
+    if (tracksHandedOver != handed && !session.laneRows().empty())
+        return;
 
     if (anything)
         session.stopMonitor();

@@ -308,6 +308,37 @@ TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
     EXPECT_FALSE (follow->lastArmReport().valid);
 }
 
+TEST_F (FollowerEventsTest, FollowingOnAgainWhileItsCopiesCloseKeepsWhatItThenMonitors)
+{
+    makeFollow();
+    connect();
+    report ({track ("Vox", "1")});
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+    // Following goes off: letting the lanes go runs the copies' code, whose own loop switches
+    // following on again, and the DAW answers there with Vox armed.
+    bool again = false;
+    session->onSessionChange = [&]
+    {
+        if (again || session->followArmedTrack() || !laneNames().isEmpty())
+            return;
+
+        again = true;
+        connect();
+        report ({track ("Vox", "1")});
+    };
+    follow->setFollowing (false);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (again);
+    EXPECT_TRUE (session->followArmedTrack());
+    EXPECT_TRUE (link->running);
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox") << "the later switch stands";
+    test::runMessageLoopUntil ([&] { return session->engine().isPlaying(); }, 2000);
+    EXPECT_TRUE (session->engine().isPlaying());
+}
+
 TEST_F (FollowerEventsTest, DetachClearsEveryCallbackAndParameterFollowing)
 {
     makeFollow();
