@@ -260,14 +260,31 @@ void TolvenFollow::applyControllerSettings()
 
     if (controllerLink != nullptr)
     {
+        // A link that starts over with other units, or reviews its strips, tells its state or
+        // report at once; what that changes may run plug-in code whose own loop picked another
+        // DAW. That link was made with these settings already.
+        const auto links = linksTaken;
         const auto id = controllerLink->dawId();
         controllerLink->setUnitCount (session.settings().controllerUnits);
+
+        if (linksTaken != links)
+            return;
 
         if (const auto rows = session.controllerNameRowsFor (id))
             controllerLink->setNameRows (*rows);
 
+        if (linksTaken != links)
+            return;
+
         controllerLink->setMutesTracks (session.controllerMutesTracksFor (id));
+
+        if (linksTaken != links)
+            return;
+
         controllerLink->recheckStrips();
+
+        if (linksTaken != links)
+            return;
     }
 
     update();

@@ -758,3 +758,35 @@ TEST_F (LogicMatch, LogicPickedWhileANewContextLetsCubasesPickGoPlaysItsProjectD
     EXPECT_EQ (laneProject ("Vox"), juce::File()) << "dry until Logic's strips confirm Mix";
     EXPECT_TRUE (follow->projectStatus().dryTracks.contains ("Vox"));
 }
+
+TEST_F (CubaseCompare, ADawPickedWhileNewControllerSettingsRestartTheLinkTakesThemNoFurther)
+{
+    // More units make the link start over: its state change lets the lanes go, whose plug-in code
+    // picks no DAW in its own loop. The rest of the settings were the old link's to take.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {});
+    makeFollow();
+    useProject (song);
+    report ({armedTrack ("Vocals", 0, "7", {})});
+    ASSERT_FALSE (session->laneRows().empty());
+
+    session->setControllerUnits (3);
+    session->setControllerNameRows ("cubase", true);
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && follow->linkState() == LiveLinkState::waiting && follow->activeLink().dawId() == "cubase")
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+
+    follow->applyControllerSettings();
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->controllerDawLink(), nullptr);
+    EXPECT_EQ (follow->followPlan().message, "Waiting for your DAW. Settings says how to add HALVERIN there.");
+}
