@@ -343,9 +343,15 @@ void TolvenFollow::dawProgramEnded()
 {
     goodbyeSet = false;
     ++dawEndCount;
+    const auto links = linksTaken;
 
     if (controllerLink != nullptr)
         controllerLink->dawProgramEnded();
+
+    // The link let what it kept go and reported again; what that changed may run plug-in code
+    // whose own loop picked another DAW. The program that ended was the old one's.
+    if (linksTaken != links)
+        return;
 
     session.clearInterruptionTimes();
     interfaceSwaps.forgetInterruption();
