@@ -86,11 +86,8 @@ void TolvenFollow::appStarted()
     if (linksTaken != links)
         return;
 
-    if (session.followArmedTrack())
-    {
-        session.refreshInterfaces();
-        startLink();
-    }
+    if (session.followArmedTrack() && !startFollowing())
+        return;
 
     startOrStopProjectWatch();
     update();
@@ -110,12 +107,9 @@ void TolvenFollow::setFollowing (bool on)
         startProjectContext ("following is on again");
 
         // A DAW picked in a plug-in's own loop meanwhile has started its link, which may have
-        // answered already.
-        if (linksTaken != links)
+        // answered already; following switched off there stays off.
+        if (linksTaken != links || !session.followArmedTrack() || !startFollowing())
             return;
-
-        session.refreshInterfaces();
-        startLink();
     }
     else
     {
@@ -243,11 +237,8 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     session.clearInterruptionTimes();
     interfaceSwaps.forgetInterruption();
 
-    if (session.followArmedTrack())
-    {
-        session.refreshInterfaces();
-        startLink();
-    }
+    if (session.followArmedTrack() && !startFollowing())
+        return;
 
     startOrStopProjectWatch();
     update();
@@ -607,6 +598,20 @@ void TolvenFollow::detach()
     link->setParameterFollow (false);
 
     detachTakes();
+}
+
+bool TolvenFollow::startFollowing()
+{
+    // Reading the interfaces again changes the session, which may run plug-in code whose own
+    // loop switched following off or picked another DAW: that later choice stands.
+    const auto links = linksTaken;
+    session.refreshInterfaces();
+
+    if (linksTaken != links || !session.followArmedTrack())
+        return false;
+
+    startLink();
+    return true;
 }
 
 void TolvenFollow::startLink()

@@ -339,6 +339,52 @@ TEST_F (FollowerEventsTest, FollowingOnAgainWhileItsCopiesCloseKeepsWhatItThenMo
     EXPECT_TRUE (session->engine().isPlaying());
 }
 
+TEST_F (FollowerEventsTest, FollowingOffWhileTheInterfacesAreReadAgainLeavesTheLinkStopped)
+{
+    // The link is about to start (the program starts, following goes on, another DAW is picked):
+    // the interfaces read again change the session, whose plug-in code switches following off
+    // in its own loop.
+    enum Road
+    {
+        programStarts,
+        followingOn,
+        dawPicked
+    };
+
+    for (const auto road : {programStarts, followingOn, dawPicked})
+    {
+        SCOPED_TRACE (road == programStarts ? "program starts" : road == followingOn ? "following on" : "DAW picked");
+        link = std::make_shared<ScriptedLink>();
+        makeFollow();
+        session->setFollowArmedTrack (road != followingOn);
+
+        bool off = false;
+        session->onSessionChange = [&]
+        {
+            if (!off && session->followArmedTrack() && !follow->activeLink().isRunning() &&
+                (road != dawPicked || follow->projectContextReason() == "HALVERIN follows  now"))
+            {
+                off = true;
+                follow->setFollowing (false);
+            }
+        };
+
+        if (road == programStarts)
+            follow->appStarted();
+        else if (road == followingOn)
+            follow->setFollowing (true);
+        else
+            follow->useDaw ("none");
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (off);
+        EXPECT_FALSE (session->followArmedTrack());
+        EXPECT_FALSE (follow->activeLink().isRunning()) << "the later switch stands";
+        EXPECT_EQ (follow->linkState(), LiveLinkState::off);
+        follow.reset();
+    }
+}
+
 TEST_F (FollowerEventsTest, DetachClearsEveryCallbackAndParameterFollowing)
 {
     makeFollow();
