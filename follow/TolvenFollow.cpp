@@ -624,6 +624,8 @@ void TolvenFollow::startLink()
 void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
 {
     const bool anything = !planTracks.empty() || !session.laneRows().empty();
+    const bool following = session.followArmedTrack();
+    const auto links = linksTaken;
     planTracks.clear();
     appliedTracks.clear();
     renames.clear();
@@ -631,12 +633,12 @@ void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
     if (clearKeptTracks)
         keptTracks.clear();
 
-    const auto handed = ++tracksHandedOver;
+    ++tracksHandedOver;
     session.setArmedTracks ({});
 
-    // Letting the copies go runs their code, whose own loop may have handed the session tracks
-    // to play (following switched on again, another DAW picked): that later plan stands.
-    if (tracksHandedOver != handed && !session.laneRows().empty())
+    // Letting the copies go runs their code, whose own loop may have switched following on again
+    // or picked another DAW, which may play already: that later choice stands.
+    if (linksTaken != links || session.followArmedTrack() != following)
         return;
 
     if (anything)

@@ -1,6 +1,7 @@
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "model/TrackChainJob.h"
@@ -308,35 +309,56 @@ TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
     EXPECT_FALSE (follow->lastArmReport().valid);
 }
 
-TEST_F (FollowerEventsTest, FollowingOnAgainWhileItsCopiesCloseKeepsWhatItThenMonitors)
+TEST_F (FollowerEventsTest, AChoiceMadeWhileTheCopiesCloseKeepsWhatItThenMonitors)
 {
-    makeFollow();
-    connect();
-    report ({track ("Vox", "1")});
-    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
-
-    // Following goes off: letting the lanes go runs the copies' code, whose own loop switches
-    // following on again, and the DAW answers there with Vox armed.
-    bool again = false;
-    session->onSessionChange = [&]
+    // Following goes off, or another DAW is picked: letting the lanes go runs the copies' code,
+    // whose own loop switches following on again (and the DAW answers with Vox armed), or picks
+    // no DAW (and the input is switched on by hand).
+    for (const bool dawPicked : {false, true})
     {
-        if (again || session->followArmedTrack() || !laneNames().isEmpty())
-            return;
-
-        again = true;
+        SCOPED_TRACE (dawPicked ? "DAW picked" : "following off");
+        link = std::make_shared<ScriptedLink>();
+        makeFollow();
         connect();
         report ({track ("Vox", "1")});
-    };
-    follow->setFollowing (false);
-    session->onSessionChange = nullptr;
+        ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
 
-    ASSERT_TRUE (again);
-    EXPECT_TRUE (session->followArmedTrack());
-    EXPECT_TRUE (link->running);
-    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
-    EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox") << "the later switch stands";
-    test::runMessageLoopUntil ([&] { return session->engine().isPlaying(); }, 2000);
-    EXPECT_TRUE (session->engine().isPlaying());
+        bool again = false;
+        session->onSessionChange = [&]
+        {
+            if (again || !laneNames().isEmpty() || (!dawPicked && session->followArmedTrack()))
+                return;
+
+            again = true;
+
+            if (!dawPicked)
+            {
+                connect();
+                report ({track ("Vox", "1")});
+                return;
+            }
+
+            follow->useDaw ("none");
+            follow->manualDawLink()->setArmed (true);
+            test::runMessageLoopUntil ([&] { return !laneNames().isEmpty(); }, 20000);
+        };
+
+        if (dawPicked)
+            follow->useDaw ("live");
+        else
+            follow->setFollowing (false);
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (again);
+        EXPECT_TRUE (session->followArmedTrack());
+        EXPECT_TRUE (follow->activeLink().isRunning());
+        EXPECT_EQ (follow->activeLink().dawId(), dawPicked ? "none" : "reaper");
+        EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+        EXPECT_EQ (laneNames().joinIntoString ("|"), dawPicked ? "Input 1" : "Vox") << "the later choice stands";
+        test::runMessageLoopUntil ([&] { return session->engine().isPlaying(); }, 2000);
+        EXPECT_TRUE (session->engine().isPlaying());
+        follow.reset();
+    }
 }
 
 TEST_F (FollowerEventsTest, FollowingOffWhileTheInterfacesAreReadAgainLeavesTheLinkStopped)
