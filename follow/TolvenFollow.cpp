@@ -86,11 +86,8 @@ void TolvenFollow::appStarted()
     if (linksTaken != links)
         return;
 
-    if (session.followArmedTrack())
-    {
-        session.refreshInterfaces();
-        startLink();
-    }
+    if (session.followArmedTrack() && !startFollowing())
+        return;
 
     startOrStopProjectWatch();
     update();
@@ -110,12 +107,9 @@ void TolvenFollow::setFollowing (bool on)
         startProjectContext ("following is on again");
 
         // A DAW picked in a plug-in's own loop meanwhile has started its link, which may have
-        // answered already.
-        if (linksTaken != links)
+        // answered already; following switched off there stays off.
+        if (linksTaken != links || !session.followArmedTrack() || !startFollowing())
             return;
-
-        session.refreshInterfaces();
-        startLink();
     }
     else
     {
@@ -243,11 +237,8 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     session.clearInterruptionTimes();
     interfaceSwaps.forgetInterruption();
 
-    if (session.followArmedTrack())
-    {
-        session.refreshInterfaces();
-        startLink();
-    }
+    if (session.followArmedTrack() && !startFollowing())
+        return;
 
     startOrStopProjectWatch();
     update();
@@ -260,14 +251,31 @@ void TolvenFollow::applyControllerSettings()
 
     if (controllerLink != nullptr)
     {
+        // A link that starts over with other units, or reviews its strips, tells its state or
+        // report at once; what that changes may run plug-in code whose own loop picked another
+        // DAW. That link was made with these settings already.
+        const auto links = linksTaken;
         const auto id = controllerLink->dawId();
         controllerLink->setUnitCount (session.settings().controllerUnits);
+
+        if (linksTaken != links)
+            return;
 
         if (const auto rows = session.controllerNameRowsFor (id))
             controllerLink->setNameRows (*rows);
 
+        if (linksTaken != links)
+            return;
+
         controllerLink->setMutesTracks (session.controllerMutesTracksFor (id));
+
+        if (linksTaken != links)
+            return;
+
         controllerLink->recheckStrips();
+
+        if (linksTaken != links)
+            return;
     }
 
     update();
@@ -326,9 +334,15 @@ void TolvenFollow::dawProgramEnded()
 {
     goodbyeSet = false;
     ++dawEndCount;
+    const auto links = linksTaken;
 
     if (controllerLink != nullptr)
         controllerLink->dawProgramEnded();
+
+    // The link let what it kept go and reported again; what that changed may run plug-in code
+    // whose own loop picked another DAW. The program that ended was the old one's.
+    if (linksTaken != links)
+        return;
 
     session.clearInterruptionTimes();
     interfaceSwaps.forgetInterruption();
@@ -428,191 +442,6 @@ void TolvenFollow::timerCallback()
     stopTimer();
     noArmedTimerFired = true;
     update();
-}
-
-//==============================================================================
-void TolvenFollow::makeLink (const juce::String& dawId)
-{
-    // What belonged to the previous DAW.
-    mainTrackCount = -1;
-    manualLink = nullptr;
-    controllerLink = nullptr;
-    scriptLink = nullptr;
-    liveLink = nullptr;
-    pendingUnarmedName = {};
-    pendingUnarmedSince = 0;
-    dawTrackNamesText = {};
-    // FL Studio's finder looks only for FL Studio's link.
-    flFinder.reset();
-
-    takeLink (DawLinkMaker (session, theOptions, portKeeper).make (dawId));
-    const auto kind = projectKindOfDaw (dawId);
-
-    if (scriptLink != nullptr)
-    {
-        if (kind == ProjectKind::Bitwig)
-            scriptLink->setBitwigProjectFile (session.projectFileFor (dawId));
-
-        makeProjectWatch (dawId, kind);
-        return;
-    }
-
-    if (controllerLink != nullptr)
-    {
-        if (kind != ProjectKind::None)
-        {
-            controllerLink->setProjectFile (session.projectFileFor (dawId));
-            showProjectFolder();
-        }
-
-        makeProjectWatch (dawId, kind);
-
-        if (kind == ProjectKind::FlStudio && theOptions.flFinderOn)
-            makeFlFinder();
-        return;
-    }
-
-    folderWatch.reset();
-    watchedFolders.clear();
-    projectWatch.reset();
-}
-
-void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
-{
-    link = std::move (newLink);
-    ++linksTaken;
-    const auto member = link->member();
-    manualLink = member.manual;
-    controllerLink = member.controller;
-    scriptLink = member.script;
-    liveLink = member.live;
-    // What the last DAW told of its devices says nothing of the next one's.
-    session.parameterFollower().forgetDeviceStates();
-    session.parameterFollower().forgetKeptValues();
-}
-
-//==============================================================================
-void TolvenFollow::attach()
-{
-    // The session reads the armed tracks' chains through the link it follows.
-    const auto attaching = linksTaken;
-    session.setProjectContext (link->abilities(), link->chainReader(), link->dawName());
-
-    // The rechecked chains ran plug-in code, whose own loop picked another DAW: that link is
-    // attached already.
-    if (linksTaken != attaching)
-        return;
-
-    abilitiesKey = link->abilities().text();
-
-    if (controllerLink != nullptr)
-    {
-        // A new reading of the saved project may tell which followed tracks are instrument tracks.
-        controllerLink->projectNotice = [this] { remarkInstrumentTracks(); };
-        // FL Studio's script told new facts about the project or its window title.
-        controllerLink->scriptNotice = [this]
-        {
-            lookForFlProject (false);
-            update();
-        };
-        controllerLink->muteFactsChanged = [this]
-        {
-            if (changeHook)
-                changeHook();
-        };
-        controllerLink->windowFactsChanged = [this]
-        {
-            if (changeHook)
-                changeHook();
-        };
-        // The monitor plays again as before; the trip's notice tells what stays muted there.
-        controllerLink->compareEnded = [this] { endCompare (0, {}); };
-
-        // The strips of these two show names cut short; the saved project keeps them whole.
-        if (controllerLink->daw().cutsStripNames)
-        {
-            controllerLink->fullTrackName = [this] (const juce::String& name) { return savedNameOfStrip (name); };
-        }
-    }
-
-    backAfterSilence = false;
-    goodbyeSet = false;
-
-    // The plug-in states come once the link says the DAW gives them (chunkAnswer, set then).
-    DawLinkCallbacks callbacks;
-    callbacks.info = [this] (bool flag, const juce::String& first, const juce::String& second)
-    {
-        if (infoHook)
-            infoHook (flag, first, second);
-    };
-    callbacks.goodbye = [this] (DawGoodbye kind) { dawSaysGoodbye (kind); };
-    callbacks.state = [this] (LiveLinkState newState) { takeState (newState); };
-    callbacks.scriptRestarted = [this] { takeScriptRestarted(); };
-    callbacks.armReport = [this] (const LiveArmReport& report) { takeArmReport (report); };
-    callbacks.mixChanges = [this] (const std::vector<LiveMixChange>& changes) { takeMixChanges (changes); };
-    callbacks.paramChanges = [this] (const std::vector<LiveParamChange>& changes)
-    { session.parameterFollower().takeParamChanges (changes); };
-    callbacks.paramAnswer = [this] (const LiveParamAnswer& answer)
-    { session.parameterFollower().takeParamAnswer (answer); };
-    link->callbacks() = std::move (callbacks);
-
-    attachTakes();
-}
-
-void TolvenFollow::detach()
-{
-    session.setFollowCallback ({});
-
-    link->callbacks() = {};
-
-    if (controllerLink != nullptr)
-    {
-        controllerLink->projectNotice = nullptr;
-        controllerLink->scriptNotice = nullptr;
-        controllerLink->muteFactsChanged = nullptr;
-        controllerLink->windowFactsChanged = nullptr;
-        controllerLink->compareEnded = nullptr;
-        controllerLink->fullTrackName = nullptr;
-    }
-
-    parameterFollowOn = false;
-    followKeys.clear();
-    auto& parameters = session.parameterFollower();
-    parameters.setTempo (0.0);
-    parameters.setAsker ({});
-    parameters.setFollowSwitch ({});
-    link->setParameterFollow (false);
-
-    detachTakes();
-}
-
-void TolvenFollow::startLink()
-{
-    // Links post what they hear, so the state is set before the first report can come.
-    state = LiveLinkState::waiting;
-    link->start();
-}
-
-void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
-{
-    const bool anything = !planTracks.empty() || !session.laneRows().empty();
-    planTracks.clear();
-    appliedTracks.clear();
-    renames.clear();
-
-    if (clearKeptTracks)
-        keptTracks.clear();
-
-    ++tracksHandedOver;
-    session.setArmedTracks ({});
-
-    if (anything)
-        session.stopMonitor();
-
-    link->tellAppState ({}, {}, {});
-    monitoredKeysText = {};
-    monitoredKeys.clear();
-    keptAnnounced.clear();
 }
 
 void TolvenFollow::switchCompareOff()

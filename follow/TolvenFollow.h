@@ -391,6 +391,9 @@ private:
     void takeLink (std::shared_ptr<DawLink> newLink);
     void attach();
     void detach();
+    /** Reads the interfaces again and starts the link; false when a choice made meanwhile in
+        plug-in code's own loop stands (following off, another DAW). */
+    bool startFollowing();
     void startLink();
     void stopFollowingTracks (bool clearKeptTracks);
     void switchCompareOff();

@@ -153,7 +153,14 @@ void TolvenFollow::startProjectContext (const juce::String& reason)
             "); " +
             (inUse != juce::File() ? projectFileName (inUse) + " is from before" : juce::String ("no project in use")));
 
+    // Letting the own pick go runs plug-in code whose own loop may pick another DAW or start a
+    // newer context: what plays dry until it is confirmed is then that context's to say.
+    const auto links = linksTaken;
+    const auto contexts = contextCount;
     letOwnPickGo (reason);
+
+    if (linksTaken != links || contextCount != contexts)
+        return;
 
     unconfirmedProject =
         kind == ProjectKind::LogicPackage && controllerLink != nullptr ? controllerLink->projectFile() : juce::File();

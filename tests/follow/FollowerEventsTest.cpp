@@ -1,6 +1,7 @@
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "model/TrackChainJob.h"
@@ -306,6 +307,104 @@ TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
     EXPECT_GE (link->appStates, 1);
     EXPECT_EQ (follow->linkState(), LiveLinkState::off);
     EXPECT_FALSE (follow->lastArmReport().valid);
+}
+
+TEST_F (FollowerEventsTest, AChoiceMadeWhileTheCopiesCloseKeepsWhatItThenMonitors)
+{
+    // Following goes off, or another DAW is picked: letting the lanes go runs the copies' code,
+    // whose own loop switches following on again (and the DAW answers with Vox armed), or picks
+    // no DAW (and the input is switched on by hand).
+    for (const bool dawPicked : {false, true})
+    {
+        SCOPED_TRACE (dawPicked ? "DAW picked" : "following off");
+        link = std::make_shared<ScriptedLink>();
+        makeFollow();
+        connect();
+        report ({track ("Vox", "1")});
+        ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+        bool again = false;
+        session->onSessionChange = [&]
+        {
+            if (again || !laneNames().isEmpty() || (!dawPicked && session->followArmedTrack()))
+                return;
+
+            again = true;
+
+            if (!dawPicked)
+            {
+                connect();
+                report ({track ("Vox", "1")});
+                return;
+            }
+
+            follow->useDaw ("none");
+            follow->manualDawLink()->setArmed (true);
+            test::runMessageLoopUntil ([&] { return !laneNames().isEmpty(); }, 20000);
+        };
+
+        if (dawPicked)
+            follow->useDaw ("live");
+        else
+            follow->setFollowing (false);
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (again);
+        EXPECT_TRUE (session->followArmedTrack());
+        EXPECT_TRUE (follow->activeLink().isRunning());
+        EXPECT_EQ (follow->activeLink().dawId(), dawPicked ? "none" : "reaper");
+        EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+        EXPECT_EQ (laneNames().joinIntoString ("|"), dawPicked ? "Input 1" : "Vox") << "the later choice stands";
+        test::runMessageLoopUntil ([&] { return session->engine().isPlaying(); }, 2000);
+        EXPECT_TRUE (session->engine().isPlaying());
+        follow.reset();
+    }
+}
+
+TEST_F (FollowerEventsTest, FollowingOffWhileTheInterfacesAreReadAgainLeavesTheLinkStopped)
+{
+    // The link is about to start (the program starts, following goes on, another DAW is picked):
+    // the interfaces read again change the session, whose plug-in code switches following off
+    // in its own loop.
+    enum Road
+    {
+        programStarts,
+        followingOn,
+        dawPicked
+    };
+
+    for (const auto road : {programStarts, followingOn, dawPicked})
+    {
+        SCOPED_TRACE (road == programStarts ? "program starts" : road == followingOn ? "following on" : "DAW picked");
+        link = std::make_shared<ScriptedLink>();
+        makeFollow();
+        session->setFollowArmedTrack (road != followingOn);
+
+        bool off = false;
+        session->onSessionChange = [&]
+        {
+            if (!off && session->followArmedTrack() && !follow->activeLink().isRunning() &&
+                (road != dawPicked || follow->projectContextReason() == "HALVERIN follows  now"))
+            {
+                off = true;
+                follow->setFollowing (false);
+            }
+        };
+
+        if (road == programStarts)
+            follow->appStarted();
+        else if (road == followingOn)
+            follow->setFollowing (true);
+        else
+            follow->useDaw ("none");
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (off);
+        EXPECT_FALSE (session->followArmedTrack());
+        EXPECT_FALSE (follow->activeLink().isRunning()) << "the later switch stands";
+        EXPECT_EQ (follow->linkState(), LiveLinkState::off);
+        follow.reset();
+    }
 }
 
 TEST_F (FollowerEventsTest, DetachClearsEveryCallbackAndParameterFollowing)

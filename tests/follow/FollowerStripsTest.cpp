@@ -440,3 +440,31 @@ TEST_F (StripFollower, HeldPressesSurviveADawPickedWhileTheirDawsLinkIsMade)
         TearDown();
     }
 }
+
+TEST_F (FollowerEventsOfLogic, ADawPickedWhileTheEndedProgramsStripsAreLetGoIsNotTakenAsSilent)
+{
+    vocalArmedThenDark();
+    rig.source->raiseError ("the interface went away");
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return follow->lastArmReport().armedCount == 1; }, 30000));
+    ASSERT_EQ (link().keptArmedName(), "Vocal");
+
+    // Logic Pro's program ends: the link lets the kept strip go and reports again. What that
+    // changes runs plug-in code whose own loop picks no DAW, and that link answers there.
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (picked || follow->activeLink().dawId() != "logic")
+            return;
+
+        picked = true;
+        follow->useDaw ("none");
+        test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }, 30000);
+    };
+    follow->dawProgramEnded();
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected) << "Logic's end says nothing of the DAW picked since";
+    EXPECT_EQ (rig.linesContaining ("'s program ended; taken as silent now"), 0);
+}

@@ -721,3 +721,72 @@ TEST_F (LogicMatch, AMatchTakenWhileAPickIsLetGoStandsOverTheOlderResult)
         folder.deleteRecursively();
     }
 }
+
+TEST_F (LogicMatch, LogicPickedWhileANewContextLetsCubasesPickGoPlaysItsProjectDryUntilConfirmed)
+{
+    // Following comes back on with Cubase: the new context lets HALVERIN's own pick go, whose
+    // plug-in code picks Logic Pro in its own loop. Logic's project in use is from before, so it
+    // plays dry until its strips confirm it; the older context's end leaves that alone.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    const auto mix = package ("Mix", past);
+    makeFollow ("cubase");
+    session->rememberProject ("cubase", song, ProjectPick::chain, {});
+    session->rememberProject ("logic", mix, ProjectPick::hand, {});
+    useProject (song);
+    follow->setFollowing (false);
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->dawLink() == "cubase" && session->projectHowFor ("cubase") == ProjectPick::none)
+        {
+            picked = true;
+            follow->useDaw ("logic");
+        }
+    };
+
+    follow->setFollowing (true);
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+    ASSERT_EQ (follow->activeLink().dawId(), "logic");
+    ASSERT_EQ (follow->controllerDawLink()->projectFile(), mix);
+
+    follow->controllerDawLink()->state (LiveLinkState::connected);
+    report ({armedTrack ("Vox", 1, {}, {})});
+    test::runMessageLoopUntil ([] { return false; }, 100);
+
+    EXPECT_EQ (laneProject ("Vox"), juce::File()) << "dry until Logic's strips confirm Mix";
+    EXPECT_TRUE (follow->projectStatus().dryTracks.contains ("Vox"));
+}
+
+TEST_F (CubaseCompare, ADawPickedWhileNewControllerSettingsRestartTheLinkTakesThemNoFurther)
+{
+    // More units make the link start over: its state change lets the lanes go, whose plug-in code
+    // picks no DAW in its own loop. The rest of the settings were the old link's to take.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {});
+    makeFollow();
+    useProject (song);
+    report ({armedTrack ("Vocals", 0, "7", {})});
+    ASSERT_FALSE (session->laneRows().empty());
+
+    session->setControllerUnits (3);
+    session->setControllerNameRows ("cubase", true);
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && follow->linkState() == LiveLinkState::waiting && follow->activeLink().dawId() == "cubase")
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+
+    follow->applyControllerSettings();
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->controllerDawLink(), nullptr);
+    EXPECT_EQ (follow->followPlan().message, "Waiting for your DAW. Settings says how to add HALVERIN there.");
+}
