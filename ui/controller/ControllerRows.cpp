@@ -593,8 +593,18 @@ void ControllerRows::returnPillCommand (const Pill& pill, PillCommand command, j
     case PillCommand::openCopy:
     {
         juce::String name;
-        if (const auto slot = session.loadedProcessorOf (track, name))
-            context.openEditor (slot, name);
+        const auto slot = session.loadedProcessorOf (track, name);
+        if (slot == nullptr)
+            break;
+        // HALVERIN's own effect has no window of its own: it opens on its page, as a track's does.
+        if (const auto* entry = session.trackChains().findEntry (track))
+            for (size_t i = 0; i < entry->rows.size(); ++i)
+                if (entry->rows[i].slot == slot && slot == entry->rows[i].ownEffect)
+                {
+                    thePages.openDevicePage (track, i);
+                    return;
+                }
+        context.openEditor (slot, name);
         break;
     }
     case PillCommand::tryAgain:
