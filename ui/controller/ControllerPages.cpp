@@ -700,32 +700,53 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
         return;
     }
 
+    // Unfolding refreshes the facts the row's places count in, and ends a preset edit whose
+    // copies' code may run a loop of their own: the row's own track and device, where they stand
+    // after.
+    std::optional<TrackRef> rowTrack, rowReturn;
+    ChainDeviceMark rowDevice;
+    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
+    {
+        rowTrack = lane->trackRef;
+        if (row.pill.isSend && row.pill.sendIndex >= 0 && row.pill.sendIndex < (int)lane->sends.size())
+            rowReturn = lane->sends[(size_t)row.pill.sendIndex].returnRef;
+        if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
+            rowDevice = deviceMarkAt (*entry, row.pill.row);
+    }
+
     const auto pick = ++pagePicks;
     context.closeChainDropdown();
     // Asked from the chain drop-down, the page needs the whole window: the strip shows none.
     unfoldForPage();
     if (pickedSince (pick))
         return;
+
+    auto pill = row.pill;
+    if (rowTrack.has_value())
+    {
+        const auto now =
+            pillFollowed (row.pill, *rowTrack, rowDevice, rowReturn, context.facts().lanes, session.trackChains());
+        // Its track is no longer armed, or its device went: the row has no page left.
+        if (!now.has_value())
+            return;
+        pill = *now;
+    }
+
     openPage = 6;
     returnPreset.clear();
     pageSend = -1;
-    pagePill = row.pill;
+    pagePill = pill;
     pageRowName = row.name;
-    pagePillTrack.reset();
-    pageReturn.reset();
+    pagePillTrack = rowTrack;
+    pageReturn = rowReturn;
     pageDevice = {};
-    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
-    {
-        pagePillTrack = lane->trackRef;
-        if (row.pill.isSend && row.pill.sendIndex >= 0 && row.pill.sendIndex < (int)lane->sends.size())
-            pageReturn = lane->sends[(size_t)row.pill.sendIndex].returnRef;
-        if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
-            pageDevice = deviceMarkAt (*entry, row.pill.row);
-    }
+    if (const auto* lane = rowTrack.has_value() && !pill.isSend ? context.chainFactsAt (pill.laneIndex) : nullptr)
+        if (const auto* entry = session.trackChains().findEntry (lane->trackRef))
+            pageDevice = deviceMarkAt (*entry, pill.row);
     showOpenPage();
 
     if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
-        context.pillCommand (row.pill, (PillCommand)row.nameAction);
+        context.pillCommand (pill, (PillCommand)row.nameAction);
 }
 
 bool ControllerPages::followPagePillTrack()

@@ -593,8 +593,18 @@ void ControllerRows::returnPillCommand (const Pill& pill, PillCommand command, j
     case PillCommand::openCopy:
     {
         juce::String name;
-        if (const auto slot = session.loadedProcessorOf (track, name))
-            context.openEditor (slot, name);
+        const auto slot = session.loadedProcessorOf (track, name);
+        if (slot == nullptr)
+            break;
+        // HALVERIN's own effect has no window of its own: it opens on its page, as a track's does.
+        if (const auto* entry = session.trackChains().findEntry (track))
+            for (size_t i = 0; i < entry->rows.size(); ++i)
+                if (entry->rows[i].slot == slot && slot == entry->rows[i].ownEffect)
+                {
+                    thePages.openDevicePage (track, i);
+                    return;
+                }
+        context.openEditor (slot, name);
         break;
     }
     case PillCommand::tryAgain:
@@ -935,13 +945,22 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
 void ControllerRows::ownSendCommand (int send, PillCommand command)
 {
+    // The choice stays open while the user removes or replaces sends in the window: it is for
+    // the send it was asked for, wherever that stands by then, and for no other.
     if (command == PillCommand::useAnother)
-        standInChoices.askForStandIn ([this, send] (const InstalledVst3Class& plugin, juce::String& reason)
-                                      { return session.replaceOwnSendPlugin (send, plugin, reason); },
-                                      false,
-                                      [this, send] (const juce::String& word, juce::String& reason)
-                                      { return session.setOwnSendEffect (send, word, reason); },
-                                      "Use another plug-in", true);
+        standInChoices.askForStandIn (
+            [this, serial = session.ownSendSerial (send)] (const InstalledVst3Class& plugin, juce::String& reason)
+            {
+                const int now = session.ownSendIndexOf (serial);
+                return now >= 0 && session.replaceOwnSendPlugin (now, plugin, reason);
+            },
+            false,
+            [this, serial = session.ownSendSerial (send)] (const juce::String& word, juce::String& reason)
+            {
+                const int now = session.ownSendIndexOf (serial);
+                return now >= 0 && session.setOwnSendEffect (now, word, reason);
+            },
+            "Use another plug-in", true);
     else if (command == PillCommand::removeReplacement)
         session.removeOwnSend (send);
     context.refresh();
@@ -967,10 +986,12 @@ void ControllerRows::onRowMenu (const FaceRow& row, juce::Point<int> point)
     for (size_t i = 0; i < row.pill.commands.size(); ++i)
         items.push_back (item (row.pill.commands[i].second, (int)i + 1));
 
+    // The menu's choice is for the send it was opened on, wherever that stands by then.
     popups.showMenu (std::move (items), point,
-                     [this, send = row.ownSendIndex, commands = row.pill.commands] (int id)
+                     [this, serial = session.ownSendSerial (row.ownSendIndex), commands = row.pill.commands] (int id)
                      {
-                         if (id >= 1 && id <= (int)commands.size())
+                         const int send = session.ownSendIndexOf (serial);
+                         if (send >= 0 && id >= 1 && id <= (int)commands.size())
                              ownSendCommand (send, commands[(size_t)id - 1].first);
                      });
 }

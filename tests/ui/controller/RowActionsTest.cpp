@@ -271,6 +271,44 @@ TEST_F (RowActions, ARowsPageAskedFromTheDropdownUnfoldsTheWindowToShowIt)
     }
 }
 
+// Unfolding for the page refreshes the window: a track armed since the drop-down showed its rows
+// moves the lanes, and the page is still for the track whose row was clicked.
+TEST_F (RowActions, ARowsPageAskedFromTheDropdownStaysWithItsTrackWhenTheUnfoldMovesTheLanes)
+{
+    auto guitarCopy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (guitarCopy, nullptr);
+    rig.chains.load ("Guitar", {guitarCopy});
+    auto* guitarEntry = session->trackChains().entryFor (test::armedTrack ("Guitar").track);
+    ASSERT_NE (guitarEntry, nullptr);
+    guitarEntry->loadedCount = (int)guitarEntry->rows.size();
+    rig.arm (*session, {test::audioLane ("Guitar"), test::audioLane ("Vocal")});
+    controller->foldToStrip (true);
+    ASSERT_TRUE (controller->mainWindow().strip());
+
+    std::optional<FaceRow> vocal;
+    for (const auto& row : face().shownState().rows)
+        if (!row.isHeading && !row.pill.isSend && row.ownSendIndex < 0 && row.pill.laneIndex == 1 && row.pill.row == 0)
+            vocal = row;
+    ASSERT_TRUE (vocal.has_value());
+    ASSERT_EQ (controller->windowFacts().lanes[1].label, "Vocal");
+    vocal->nameAction = (int)PillCommand::showInDaw;
+
+    // Vocal comes first now; the window hasn't looked since.
+    rig.arm (*session, {test::audioLane ("Vocal"), test::audioLane ("Guitar")});
+    controller->dropDownFace().onRowName (*vocal);
+
+    ASSERT_FALSE (controller->mainWindow().strip());
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    const auto& lanes = controller->windowFacts().lanes;
+    const int lane = controller->pages().pill().laneIndex;
+    ASSERT_TRUE (lane >= 0 && lane < (int)lanes.size());
+    EXPECT_EQ (lanes[(size_t)lane].label, "Vocal") << "the page went to the track that took the clicked row's place";
+    const auto& rows = face().shownState().rows;
+    const int shown = face().shownPage()->pageIndex;
+    ASSERT_TRUE (shown >= 0 && shown < (int)rows.size());
+    EXPECT_EQ (rows[(size_t)shown].pill.laneIndex, lane);
+}
+
 namespace
 {
 /** HALVERIN's compressor added after Vocal's plug-in, loaded and playing in its row. */

@@ -233,6 +233,45 @@ TEST_F (SendPillFacts, TheReturnsPagesStepFromOneReturnToTheNext)
     }
     EXPECT_EQ (stepped.joinIntoString (" / "), returns.joinIntoString (" / "));
 }
+
+// "Open HALVERIN's copy" on a Return that plays HALVERIN's Reverb for Live's: the reverb has no
+// window of its own, so it opens on its page with its settings.
+TEST_F (SendPillFacts, AReturnsOwnEffectOpensOnItsPage)
+{
+    followTheLink();
+    sendTo ({{"Plate", {liveDevice ("Reverb")}}});
+    ASSERT_TRUE (sendsRead (1)) << pills (Pills::sends) << "\n" << notices();
+    const auto plays = [&]
+    {
+        const auto* entry = session->trackChains().findEntry (sendNamed ("Plate")->returnRef);
+        return entry != nullptr && !entry->rows.empty() && entry->rows[0].slot != nullptr &&
+               entry->rows[0].slot == entry->rows[0].ownEffect;
+    };
+    ASSERT_TRUE (refreshUntil (plays)) << pills (Pills::sends);
+
+    auto& face = controller->windowFace();
+    const auto& rows = face.shownState().sendRows;
+    const auto plate = std::find_if (rows.begin(), rows.end(), [] (const FaceRow& row) { return row.pill.isSend; });
+    ASSERT_NE (plate, rows.end());
+    auto open = *plate;
+    const auto& commands = open.pill.commands;
+    ASSERT_TRUE (std::any_of (commands.begin(), commands.end(),
+                              [] (const auto& command) { return command.first == PillCommand::openCopy; }));
+    open.look = 1;
+    face.onRowButton (open, {});
+
+    ASSERT_EQ (controller->pages().openPageNumber(), 5) << "no page for the Return's own reverb";
+    ASSERT_TRUE (face.shownPage().has_value());
+    EXPECT_TRUE (face.shownPage()->showsEffect());
+    EXPECT_TRUE (isSameTrack (controller->pages().track(), sendNamed ("Plate")->returnRef));
+    EXPECT_EQ (controller->pages().row(), 0u);
+
+    // The refresh keeps it; back goes to the main face.
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 5);
+    face.onPageBack();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
+}
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test

@@ -191,6 +191,68 @@ TEST_F (StandIns, AFailedAddIsToldInTheWindowAndAnOwnEffectIsAddedByItsWord)
     EXPECT_EQ (vocalRow (2), nullptr);
 }
 
+// A send's menu and its "Use another plug-in" choice stay open while the user removes another
+// send in the window: each answer is for the send it was opened on, where it stands by then.
+TEST_F (StandIns, AnOwnSendsMenuOrChoiceAnsweredAfterAnotherSendWentActsOnItsOwnSend)
+{
+    juce::String message;
+    for (const auto* word : {"reverb", "delay", "chorus"})
+        ASSERT_TRUE (session->addOwnEffectSend (word, message)) << message;
+    const auto sends = [this]
+    {
+        juce::StringArray all;
+        for (const auto& send : session->ownSends())
+            all.add (send.name);
+        return all;
+    };
+    const auto names = [&] { return sends().joinIntoString (", "); };
+    const auto sendRow = [this] (int index) -> std::optional<FaceRow>
+    {
+        controller->refresh();
+        for (const auto& row : face().shownState().sendRows)
+            if (row.ownSendIndex == index)
+                return row;
+        return std::nullopt;
+    };
+    // The first send's remove button, as the face hands it over.
+    const auto removeFirstSend = [&]
+    {
+        auto first = sendRow (0);
+        ASSERT_TRUE (first.has_value());
+        first->look = 6;
+        face().onRowButton (*first, {});
+    };
+    const auto openMenuOn = [&] (int index)
+    {
+        auto row = sendRow (index);
+        ASSERT_TRUE (row.has_value());
+        row->pill.commands = {{PillCommand::useAnother, "Use another plug-in"},
+                              {PillCommand::removeReplacement, "Remove"}};
+        choose = nullptr;
+        face().onRowMenu (*row, {});
+        ASSERT_TRUE (choose != nullptr);
+    };
+
+    // The delay's plug-in, chosen after the reverb went: the delay plays it, the chorus stays.
+    const auto first = sends();
+    ASSERT_EQ (first.size(), 3);
+    ASSERT_NO_FATAL_FAILURE (openMenuOn (1));
+    choose (idOf ("Use another plug-in"));
+    ASSERT_EQ (choiceTitle, "Use another plug-in");
+    ASSERT_NO_FATAL_FAILURE (removeFirstSend());
+    ASSERT_NO_FATAL_FAILURE (chooseNamed (gain.name));
+    EXPECT_EQ (names(), gain.name + ", " + first[2]) << "another send took the plug-in";
+
+    // The chorus's "Remove", chosen after the first send went: the chorus goes, the one added stays.
+    ASSERT_TRUE (session->addOwnEffectSend ("delay", message)) << message;
+    const auto second = sends();
+    ASSERT_EQ (second.size(), 3);
+    ASSERT_NO_FATAL_FAILURE (openMenuOn (1));
+    ASSERT_NO_FATAL_FAILURE (removeFirstSend());
+    choose (idOf ("Remove"));
+    EXPECT_EQ (names(), second[2]) << "another send went";
+}
+
 TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
 {
     auto row = compressorRow();
