@@ -581,6 +581,9 @@ void TolvenFollow::detach()
     parameters.setTempo (0.0);
     parameters.setAsker ({});
     parameters.setFollowSwitch ({});
+    // What this link was asked for says nothing of the next: a DAW whose link is never asked
+    // would otherwise keep its stock devices taken for ones another DAW tells.
+    parameters.setFileDawAsking (false);
     link->setParameterFollow (false);
 
     detachTakes();

@@ -1,6 +1,11 @@
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
 #include "follow/TolvenFollow.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,7 @@ struct ParameterFollowerWiring : ::testing::Test
     test::FakeFollowClock clock;
     std::unique_ptr<TolvenSession> session;
     std::shared_ptr<AskedLink> link = std::make_shared<AskedLink>();
+    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
     std::unique_ptr<TolvenFollow> follow;
 
     void SetUp() override
@@ -58,6 +64,7 @@ struct ParameterFollowerWiring : ::testing::Test
         o.maxTracks = 4;
         o.clockMs = clock.clock();
         o.scheduleAfter = clock.scheduler();
+        o.portMaker = test::FakePorts::maker (ports);
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->setFollowing (true);
     }
@@ -172,6 +179,60 @@ TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
     // Asking goes off with the link: nothing waits any more.
     link->state (LiveLinkState::silent);
     EXPECT_FALSE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+}
+
+TEST_F (ParameterFollowerWiring, AStockDeviceOfTheNextDawFollowsItsProjectAgainOnceTheLastDawsAskingIsGone)
+{
+    // A DAW whose link is asked for the stock devices of saved projects, followed until now.
+    link->given.tellsStoredDeviceValues = true;
+    link->state (LiveLinkState::connected);
+    follow->useDaw ("studio-one");
+    ASSERT_NE (follow->controllerDawLink(), nullptr);
+
+    // Studio One's song saved its Compressor at 7:1; its link tells no values of it.
+    const auto* mapping = findDawDeviceMapping ("StudioProDevice", "Compressor");
+    ASSERT_NE (mapping, nullptr);
+    auto saved = standInFromMapping (*mapping);
+    saved.compressor.ratio = 7.0f;
+    ASSERT_NE (standInFromMapping (*mapping).compressor.ratio, 7.0f);
+
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "StudioProDevice";
+    device.name = "Compressor";
+    device.ownSettings = settingsToJson (saved);
+    chain.devices.push_back (device);
+    ChainRow row;
+    row.text = "Compressor";
+    row.deviceName = "Compressor";
+    row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (saved), "Compressor");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    TrackRef ref;
+    ref.projectFile = rig.folder.getChildFile ("Song.song");
+    ref.name = "Vocal";
+    ref.index = 1;
+    ref.id = "{Vocal}";
+    session->trackChains().putReadChain (ref, chain, std::move (rows), true);
+    session->trackChains().tellChanged();
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (
+        session->trackChains().entryFor (ref)->rows[0].ownEffect->getProcessor());
+
+    // The user turns the ratio on the effect's page, then has the row follow Studio One again:
+    // it plays as the song saved it, not as a device Studio One never told.
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 9.0, true));
+    ASSERT_TRUE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
+    session->followDawAgain (ref, 0);
+    EXPECT_FALSE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
+    EXPECT_FLOAT_EQ (processor.currentSettings().compressor.ratio, 7.0f);
+    EXPECT_EQ (session->parameterFollower().dawSettingsOf (ref, 0), std::nullopt);
+
+    // Set back to the song's value by hand, the row follows Studio One again by itself.
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 9.0, true));
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 7.0, true));
+    EXPECT_FALSE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
 }
 
 namespace
