@@ -1277,10 +1277,17 @@ void ParameterFollower::takeWaitingTold()
 
 void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)
 {
+    // A copy's code may run a loop of its own in which another DAW is followed: the rest of this
+    // report is the last DAW's, and its track places are the next one's.
+    const auto era = toldEra;
+
     for (const auto& change : changes)
     {
         for (const auto& device : change.devices)
         {
+            if (toldEra != era)
+                break;
+
             const auto rows = withoutMidiCcRows (device.rows);
 
             if (!device.rows.empty() && rows.empty())

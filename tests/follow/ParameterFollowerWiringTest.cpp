@@ -3,6 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/follow/FollowerRig.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
@@ -151,6 +152,54 @@ TEST_F (ParameterFollowerWiring, ValuesTheLastDawToldBeforeItsCopyLoadedAreNotGi
     rig.chains.load ("Vocal", {copy});
     session->trackChains().tellChanged();
     EXPECT_EQ (gain->getValue(), 1.0f);
+    EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
+}
+
+TEST_F (ParameterFollowerWiring, WhatTheLastDawToldPastTheCopyWhoseCodeSwitchedDawIsNotKeptForTheNextOne)
+{
+    link->state (LiveLinkState::connected);
+    const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    auto* gain = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (gain, nullptr);
+
+    // The link tells Vocal's copy a value and, in the same report, Bass's device, whose copy is
+    // not loaded yet. Setting Vocal's value runs the copy's code, whose own loop takes the link's
+    // next report (told by that DAW, it waits its turn) and then a pick of no DAW.
+    LiveParamRow row;
+    row.name = "Gain";
+    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+    row.value = 0.25;
+    LiveParamChange vocal, bass;
+    vocal.id = "id:Vocal";
+    vocal.devices.push_back ({copy->getName(), 0, {row}, {}, true, 1});
+    bass.id = "id:Bass";
+    bass.devices.push_back ({copy->getName(), 0, {row}, {}, true, 1});
+
+    test::RunsCodeOnChange copyCode;
+    copyCode.once = [&]
+    {
+        link->paramChanges ({bass});
+        follow->useDaw ("none");
+    };
+    gain->addListener (&copyCode);
+    link->paramChanges ({vocal, bass});
+    gain->removeListener (&copyCode);
+    ASSERT_TRUE (copyCode.once == nullptr);
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_NEAR (gain->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_TRUE (session->parameterFollower().earlyValueSets().empty())
+        << "Bass's values were told by the last DAW";
+
+    // The next DAW's Bass holds the same plug-in at that place: it plays as its project has it.
+    const auto other = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (other, nullptr);
+    rig.chains.load ("Bass", {other});
+    session->trackChains().tellChanged();
+    auto* otherGain = dynamic_cast<juce::HostedAudioProcessorParameter*> (other->getProcessor().getParameters()[0]);
+    EXPECT_EQ (otherGain->getValue(), 1.0f);
     EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
 }
 
