@@ -581,8 +581,8 @@ void TolvenFollow::detach()
     parameters.setTempo (0.0);
     parameters.setAsker ({});
     parameters.setFollowSwitch ({});
-    // What this link was asked for says nothing of the next: a DAW whose link is never asked
-    // would otherwise keep its stock devices taken for ones another DAW tells.
+    // Asking for the stock devices of saved projects was this link's: kept, the next DAW's rows
+    // would count as devices a link tells, and play their table's start when followed again.
     parameters.setFileDawAsking (false);
     link->setParameterFollow (false);
 
