@@ -1338,6 +1338,9 @@ void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>&
                     if (const auto row = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth))
                         chains.setPluginRowBypassParameter (row->entry->ref, (int)row->row, bypass->value >= 0.5);
 
+            if (toldEra != era)
+                break;
+
             auto* kept = keepEarlyValues (change.id, change.index, change.isReturn, device.name, device.nth, rows);
             const auto found = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth);
 

@@ -18,6 +18,7 @@ namespace
 struct AskedLink : DawLink
 {
     LinkAbilities given;
+    juce::String name = "REAPER";
     bool running = false;
     std::vector<ParameterFollower::Ask> asks;
     std::vector<bool> follows;
@@ -30,7 +31,7 @@ struct AskedLink : DawLink
     }
 
     juce::String dawId() const override { return "reaper"; }
-    juce::String dawName() const override { return "REAPER"; }
+    juce::String dawName() const override { return name; }
     LinkAbilities abilities() const override { return given; }
     void start() override { running = true; }
     void stop() override { running = false; }
@@ -201,6 +202,67 @@ TEST_F (ParameterFollowerWiring, WhatTheLastDawToldPastTheCopyWhoseCodeSwitchedD
     auto* otherGain = dynamic_cast<juce::HostedAudioProcessorParameter*> (other->getProcessor().getParameters()[0]);
     EXPECT_EQ (otherGain->getValue(), 1.0f);
     EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
+}
+
+namespace
+{
+// Cubase tells a plug-in's bypass among its values.
+struct CubaseWiring : ParameterFollowerWiring
+{
+    void SetUp() override
+    {
+        link->name = "Cubase";
+        ParameterFollowerWiring::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (CubaseWiring, ABypassWhoseSwitchLetAnotherDawInKeepsNoneOfItsValuesForTheNextDaw)
+{
+    link->state (LiveLinkState::connected);
+    const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    auto* gain = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (gain, nullptr);
+
+    LiveParamRow bypass;
+    bypass.name = "Bypass";
+    bypass.value = 1.0;
+    LiveParamRow row;
+    row.name = "Gain";
+    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+    row.value = 0.25;
+    LiveParamChange vocal;
+    vocal.id = "id:Vocal";
+    vocal.devices.push_back ({copy->getName(), 0, {bypass, row}, {}, true, 2});
+
+    // The row's switch tells the chains' owner, whose work runs the copy's code: its own loop
+    // picks no DAW.
+    auto& chains = session->trackChains();
+    const auto inner = chains.onChanged;
+    std::function<void()> pick = [&] { follow->useDaw ("none"); };
+    chains.onChanged = [&, inner]
+    {
+        if (inner)
+            inner();
+        if (auto call = std::exchange (pick, {}))
+            call();
+    };
+    link->paramChanges ({vocal});
+    chains.onChanged = inner;
+    ASSERT_TRUE (pick == nullptr) << "the bypass switched the row";
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_TRUE (session->parameterFollower().earlyValueSets().empty()) << "the values were Cubase's";
+
+    // The next DAW's Vocal holds the same plug-in: it plays as its project has it.
+    const auto other = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (other, nullptr);
+    rig.chains.load ("Vocal", {other});
+    session->trackChains().tellChanged();
+    auto* otherGain = dynamic_cast<juce::HostedAudioProcessorParameter*> (other->getProcessor().getParameters()[0]);
+    EXPECT_EQ (otherGain->getValue(), 1.0f);
 }
 
 TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
