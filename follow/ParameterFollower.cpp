@@ -1277,10 +1277,17 @@ void ParameterFollower::takeWaitingTold()
 
 void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)
 {
+    // A copy's code may run a loop of its own in which another DAW is followed: the rest of this
+    // report is the last DAW's, and its track places are the next one's.
+    const auto era = toldEra;
+
     for (const auto& change : changes)
     {
         for (const auto& device : change.devices)
         {
+            if (toldEra != era)
+                break;
+
             const auto rows = withoutMidiCcRows (device.rows);
 
             if (!device.rows.empty() && rows.empty())
@@ -1330,6 +1337,9 @@ void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>&
                 if (const auto* bypass = bypassRowOf (rows))
                     if (const auto row = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth))
                         chains.setPluginRowBypassParameter (row->entry->ref, (int)row->row, bypass->value >= 0.5);
+
+            if (toldEra != era)
+                break;
 
             auto* kept = keepEarlyValues (change.id, change.index, change.isReturn, device.name, device.nth, rows);
             const auto found = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth);

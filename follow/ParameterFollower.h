@@ -173,8 +173,9 @@ public:
     void takeDeviceStates (const juce::String& trackId, int index, bool isReturn,
                            const std::vector<DawDeviceState>& devices, bool complete, bool presenceOnly);
     void forgetDeviceStates();
-    /** Forgets the values told before a copy was loaded, and the copies watched for them: they
-        were told by the DAW followed until now, whose track places another DAW's tracks reuse. */
+    /** Forgets the values told before a copy was loaded, the copies watched for them, and what
+        is still to be taken of the DAW's telling: they were told by the DAW followed until now,
+        whose track places another DAW's tracks reuse. */
     void forgetKeptValues();
     /** Forgets which Cubase strips play dry until the project is sure: the project changed. */
     void forgetCubaseStripMarks() { cubaseStrips.clear(); }
@@ -392,6 +393,7 @@ private:
     std::map<juce::String, StockIdentity> bitwigDevices;
     bool takingTold = false;
     std::deque<std::function<void()>> toldWaiting; // told while earlier values were being set
+    int toldEra = 0; // moves on when the DAW's telling is forgotten: a report under way ends there
     std::vector<TrackDeviceStates> deviceLists;
     int deviceListsTold = 0;
     bool reapplying = false;

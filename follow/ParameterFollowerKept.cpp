@@ -152,6 +152,8 @@ void ParameterFollower::forgetKeptValues()
     earlyValues.clear();
     resendWatch.clear();
     resendTimer.stopTimer();
+    toldWaiting.clear();
+    ++toldEra;
 }
 
 void ParameterFollower::applyEarlyValues()

@@ -158,6 +158,9 @@ void TolvenFollow::detach()
     parameters.setTempo (0.0);
     parameters.setAsker ({});
     parameters.setFollowSwitch ({});
+    // Asking for the stock devices of saved projects was this link's: kept, the next DAW's rows
+    // would count as devices a link tells, and play their table's start when followed again.
+    parameters.setFileDawAsking (false);
     link->setParameterFollow (false);
 
     detachTakes();

@@ -1,6 +1,12 @@
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
 #include "follow/TolvenFollow.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/follow/FollowerRig.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +18,7 @@ namespace
 struct AskedLink : DawLink
 {
     LinkAbilities given;
+    juce::String name = "REAPER";
     bool running = false;
     std::vector<ParameterFollower::Ask> asks;
     std::vector<bool> follows;
@@ -24,7 +31,7 @@ struct AskedLink : DawLink
     }
 
     juce::String dawId() const override { return "reaper"; }
-    juce::String dawName() const override { return "REAPER"; }
+    juce::String dawName() const override { return name; }
     LinkAbilities abilities() const override { return given; }
     void start() override { running = true; }
     void stop() override { running = false; }
@@ -44,6 +51,7 @@ struct ParameterFollowerWiring : ::testing::Test
     test::FakeFollowClock clock;
     std::unique_ptr<TolvenSession> session;
     std::shared_ptr<AskedLink> link = std::make_shared<AskedLink>();
+    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
     std::unique_ptr<TolvenFollow> follow;
 
     void SetUp() override
@@ -58,6 +66,7 @@ struct ParameterFollowerWiring : ::testing::Test
         o.maxTracks = 4;
         o.clockMs = clock.clock();
         o.scheduleAfter = clock.scheduler();
+        o.portMaker = test::FakePorts::maker (ports);
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->setFollowing (true);
     }
@@ -147,6 +156,115 @@ TEST_F (ParameterFollowerWiring, ValuesTheLastDawToldBeforeItsCopyLoadedAreNotGi
     EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
 }
 
+TEST_F (ParameterFollowerWiring, WhatTheLastDawToldPastTheCopyWhoseCodeSwitchedDawIsNotKeptForTheNextOne)
+{
+    link->state (LiveLinkState::connected);
+    const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    auto* gain = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (gain, nullptr);
+
+    // The link tells Vocal's copy a value and, in the same report, Bass's device, whose copy is
+    // not loaded yet. Setting Vocal's value runs the copy's code, whose own loop takes the link's
+    // next report (told by that DAW, it waits its turn) and then a pick of no DAW.
+    LiveParamRow row;
+    row.name = "Gain";
+    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+    row.value = 0.25;
+    LiveParamChange vocal, bass;
+    vocal.id = "id:Vocal";
+    vocal.devices.push_back ({copy->getName(), 0, {row}, {}, true, 1});
+    bass.id = "id:Bass";
+    bass.devices.push_back ({copy->getName(), 0, {row}, {}, true, 1});
+
+    test::RunsCodeOnChange copyCode;
+    copyCode.once = [&]
+    {
+        link->paramChanges ({bass});
+        follow->useDaw ("none");
+    };
+    gain->addListener (&copyCode);
+    link->paramChanges ({vocal, bass});
+    gain->removeListener (&copyCode);
+    ASSERT_TRUE (copyCode.once == nullptr);
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_NEAR (gain->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_TRUE (session->parameterFollower().earlyValueSets().empty())
+        << "Bass's values were told by the last DAW";
+
+    // The next DAW's Bass holds the same plug-in at that place: it plays as its project has it.
+    const auto other = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (other, nullptr);
+    rig.chains.load ("Bass", {other});
+    session->trackChains().tellChanged();
+    auto* otherGain = dynamic_cast<juce::HostedAudioProcessorParameter*> (other->getProcessor().getParameters()[0]);
+    EXPECT_EQ (otherGain->getValue(), 1.0f);
+    EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
+}
+
+namespace
+{
+// Cubase tells a plug-in's bypass among its values.
+struct CubaseWiring : ParameterFollowerWiring
+{
+    void SetUp() override
+    {
+        link->name = "Cubase";
+        ParameterFollowerWiring::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (CubaseWiring, ABypassWhoseSwitchLetAnotherDawInKeepsNoneOfItsValuesForTheNextDaw)
+{
+    link->state (LiveLinkState::connected);
+    const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    auto* gain = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (gain, nullptr);
+
+    LiveParamRow bypass;
+    bypass.name = "Bypass";
+    bypass.value = 1.0;
+    LiveParamRow row;
+    row.name = "Gain";
+    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+    row.value = 0.25;
+    LiveParamChange vocal;
+    vocal.id = "id:Vocal";
+    vocal.devices.push_back ({copy->getName(), 0, {bypass, row}, {}, true, 2});
+
+    // The row's switch tells the chains' owner, whose work runs the copy's code: its own loop
+    // picks no DAW.
+    auto& chains = session->trackChains();
+    const auto inner = chains.onChanged;
+    std::function<void()> pick = [&] { follow->useDaw ("none"); };
+    chains.onChanged = [&, inner]
+    {
+        if (inner)
+            inner();
+        if (auto call = std::exchange (pick, {}))
+            call();
+    };
+    link->paramChanges ({vocal});
+    chains.onChanged = inner;
+    ASSERT_TRUE (pick == nullptr) << "the bypass switched the row";
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_TRUE (session->parameterFollower().earlyValueSets().empty()) << "the values were Cubase's";
+
+    // The next DAW's Vocal holds the same plug-in: it plays as its project has it.
+    const auto other = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (other, nullptr);
+    rig.chains.load ("Vocal", {other});
+    session->trackChains().tellChanged();
+    auto* otherGain = dynamic_cast<juce::HostedAudioProcessorParameter*> (other->getProcessor().getParameters()[0]);
+    EXPECT_EQ (otherGain->getValue(), 1.0f);
+}
+
 TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
 {
     link->state (LiveLinkState::connected);
@@ -172,6 +290,60 @@ TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
     // Asking goes off with the link: nothing waits any more.
     link->state (LiveLinkState::silent);
     EXPECT_FALSE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+}
+
+TEST_F (ParameterFollowerWiring, AStockDeviceOfTheNextDawFollowsItsProjectAgainOnceTheLastDawsAskingIsGone)
+{
+    // A DAW whose link is asked for the stock devices of saved projects, followed until now.
+    link->given.tellsStoredDeviceValues = true;
+    link->state (LiveLinkState::connected);
+    follow->useDaw ("studio-one");
+    ASSERT_NE (follow->controllerDawLink(), nullptr);
+
+    // Studio One's song saved its Compressor at 7:1; its link tells no values of it.
+    const auto* mapping = findDawDeviceMapping ("StudioProDevice", "Compressor");
+    ASSERT_NE (mapping, nullptr);
+    auto saved = standInFromMapping (*mapping);
+    saved.compressor.ratio = 7.0f;
+    ASSERT_NE (standInFromMapping (*mapping).compressor.ratio, 7.0f);
+
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "StudioProDevice";
+    device.name = "Compressor";
+    device.ownSettings = settingsToJson (saved);
+    chain.devices.push_back (device);
+    ChainRow row;
+    row.text = "Compressor";
+    row.deviceName = "Compressor";
+    row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (saved), "Compressor");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    TrackRef ref;
+    ref.projectFile = rig.folder.getChildFile ("Song.song");
+    ref.name = "Vocal";
+    ref.index = 1;
+    ref.id = "{Vocal}";
+    session->trackChains().putReadChain (ref, chain, std::move (rows), true);
+    session->trackChains().tellChanged();
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (
+        session->trackChains().entryFor (ref)->rows[0].ownEffect->getProcessor());
+
+    // The user turns the ratio on the effect's page, then has the row follow Studio One again:
+    // it plays as the song saved it, not as a device Studio One never told.
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 9.0, true));
+    ASSERT_TRUE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
+    session->followDawAgain (ref, 0);
+    EXPECT_FALSE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
+    EXPECT_FLOAT_EQ (processor.currentSettings().compressor.ratio, 7.0f);
+    EXPECT_EQ (session->parameterFollower().dawSettingsOf (ref, 0), std::nullopt);
+
+    // Set back to the song's value by hand, the row follows Studio One again by itself.
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 9.0, true));
+    ASSERT_TRUE (session->setOwnEffectValue (ref, 0, "ratio", 7.0, true));
+    EXPECT_FALSE (session->trackChains().entryFor (ref)->rows[0].valuesSetHere);
 }
 
 namespace
