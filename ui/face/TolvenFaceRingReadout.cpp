@@ -129,7 +129,8 @@ LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::functio
     const bool wasMonitoring = meterMemo.monitoring;
     const auto pointedBefore = level.pointedBlend;
     const auto levelStep = stepLevel (seconds);
-    const bool nearlyClipping = face.state.playing && level.nearClipGlow >= 0.5f && !clipShown();
+    // The words come with the "Nearly clipping" the peak's readout shows, not the ring's warmth.
+    const bool nearlyClipping = level.glowShown (face.state.playing) && !clipShown();
     if (nearClipWords.tick (seconds, nearlyClipping) && !face.panelMode)
         face.announce (spokenText (texts().nearlyClipping) + ".");
 
@@ -162,10 +163,12 @@ LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::functio
                                                    small))
         dirty (small ? ringBox.expanded (4.0f) : ringBox);
 
+    // The clip square shows while the clip's light is on, cleared mark or not: its memo follows
+    // the light, so the square goes out when the light does.
     const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
     if (!face.strip && panelShows &&
         meterNeedsRepaint (meterMemo, face.state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
-                           clipShown()))
+                           level.clipLight > 0.0))
         dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
     return levelStep;
 }

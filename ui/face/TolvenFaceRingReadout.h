@@ -110,8 +110,9 @@ public:
     {
         return ui::inputClipShown (level.clipMark, face.state.playing, level.clipLight);
     }
-    /** The peak readout is pointed out, glows or shows the clip, so it answers the pointer. */
-    bool peakLit() const noexcept { return level.pointedBlend >= 0.5f || level.nearClipGlow > 0.0f || clipShown(); }
+    /** The peak readout is pointed out past half, or says "Nearly clipping" or the clip, so it
+        answers the pointer; the ring's warmth alone shows nothing there. */
+    bool peakLit() const noexcept { return level.pointedBlend >= 0.5f || glowOrClipShown(); }
     /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
     juce::Rectangle<float> ringPanelRepaintArea() const;
     /** The name of what the user hears: the chosen source's, else the track's. */

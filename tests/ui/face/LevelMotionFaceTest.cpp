@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +70,38 @@ TEST_F (LevelMotionFace, AClippingFrameSetsTheMarkAndThePeakZoneClearsIt)
     fire ("peak");
     EXPECT_FALSE (face->levelMotion().clipMark);
     EXPECT_EQ (face->levelMotion().highestLevel, -48.0f);
+}
+
+// The clip square on the meter shows while the clip's light is on, also after a click on the peak
+// cleared the mark; the tick its light goes out repaints it away, though nothing else moves.
+TEST_F (LevelMotionFace, TheMetersClipSquareIsRepaintedAwayWhenItsLightGoesOutAfterTheMarkWasCleared)
+{
+    play (true);
+    answer = std::pow (10.0f, -0.2f / 20.0f);
+    frames (2);
+    ASSERT_TRUE (face->levelMotion().clipMark);
+    answer = std::pow (10.0f, -10.0f / 20.0f);
+    frames (2);
+    fire ("peak");
+    ASSERT_FALSE (face->levelMotion().clipMark);
+    ASSERT_GT (face->levelMotion().clipLight, 0.0) << "the light runs its 3 s";
+
+    const auto k = face->ringMetrics();
+    const juce::Point<int> square ((int)k.meterX + 3, (int)k.barTop + 3);
+    bool wentOut = false;
+    for (int i = 0; i < 4 * 60 && !wentOut; ++i)
+    {
+        const bool lit = face->levelMotion().clipLight > 0.0;
+        frames (1);
+        if (lit && face->levelMotion().clipLight <= 0.0)
+        {
+            wentOut = true;
+            const auto& dirty = face->lastDirtyAreas();
+            EXPECT_TRUE (std::any_of (dirty.begin(), dirty.end(), [&] (const auto& r) { return r.contains (square); }))
+                << "the red square stays on the meter after its light went out";
+        }
+    }
+    EXPECT_TRUE (wentOut);
 }
 
 // The clip notice stays its 6 s from the clip that set the mark, however long the input goes on
@@ -196,6 +229,17 @@ TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoo
     frames (30);
     EXPECT_GE (face->nearClipSpeech().sinceLastWarning(), 30.0) << "nothing spoken while quiet";
 
+    // With a plain accent the peak never says "Nearly clipping", so the reader hears nothing of
+    // the ring's warmth either.
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    ASSERT_GT (face->levelMotion().nearClipGlow, 0.5f);
+    EXPECT_GE (face->nearClipSpeech().sinceLastWarning(), 30.0) << "nothing shown, nothing spoken";
+    answer = 0.0f;
+    frames (60);
+    ASSERT_EQ (face->levelMotion().levelGlow, 0.0);
+
+    face->setAccent (ui::FaceAccent::byLevel);
     answer = std::pow (10.0f, -3.0f / 20.0f);
     frames (10);
     EXPECT_LT (face->nearClipSpeech().sinceLastWarning(), 0.2) << "spoken as the glow came";
@@ -209,5 +253,35 @@ TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoo
     EXPECT_EQ (told.joinIntoString ("|"), "Nearly clipping.") << "the reader hears it once";
     ui::setAccessibilityRecorder ({});
     ui::setAnnouncementAnswers ({}, {});
+}
+
+TEST_F (LevelMotionFace, ThePeakTakesThePointerWhileItSaysNearlyClippingNotWhileOnlyTheRingIsWarm)
+{
+    play (true);
+    frames (10);
+    const auto peak = zone ("peak").bounds.getCentre();
+    ASSERT_EQ (face->zoneForPointer (peak), nullptr) << "quiet, not pointed out";
+
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    answer = 0.0f;
+    frames (120);
+    ASSERT_GT (face->levelMotion().nearClipGlow, 0.0f) << "the ring is still a little warm";
+    EXPECT_EQ (face->zoneForPointer (zone ("peak").bounds.getCentre()), nullptr)
+        << "under a plain accent the readout shows nothing there";
+
+    face->setAccent (ui::FaceAccent::byLevel);
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    ASSERT_GT (face->levelMotion().levelGlow, 0.0);
+    const auto* lit = face->zoneForPointer (zone ("peak").bounds.getCentre());
+    ASSERT_NE (lit, nullptr) << "\"Nearly clipping\" under the meter takes the pointer";
+    EXPECT_EQ (lit->kind, ui::zoneKind::peak);
+
+    // Its hold runs out: the words go and the pointer passes through again.
+    answer = 0.0f;
+    frames (120);
+    ASSERT_EQ (face->levelMotion().levelGlow, 0.0);
+    EXPECT_EQ (face->zoneForPointer (zone ("peak").bounds.getCentre()), nullptr);
 }
 } // namespace quorlin::tolven::test
