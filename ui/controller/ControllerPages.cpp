@@ -277,6 +277,15 @@ bool ControllerPages::closePresetEdit()
     return closeUnlessPicked (true);
 }
 
+bool ControllerPages::closeForStrip()
+{
+    // The fold is the later choice over any page whose opening still waits on copies' code.
+    ++pagePicks;
+    if (openPage == 0)
+        return true;
+    return closeUnlessPicked (false);
+}
+
 bool ControllerPages::closeUnlessPicked (bool asked)
 {
     // A rebuild that finds its page gone asks for no page of its own.

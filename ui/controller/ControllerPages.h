@@ -111,6 +111,12 @@ public:
     /** Closes the open page at once and ends the session's preset edit. False when a page the
         user picked while the copies told their states stands instead. */
     bool closePresetEdit();
+    /** The window folds to the strip, which shows no page: the open page closes with its preset
+        edit, and a page asked for before the fold, still waiting on copies that tell their
+        states, doesn't open. False when a page picked meanwhile stands instead. */
+    bool closeForStrip();
+    /** Counts the pages picked; a step that runs copies' code compares it to see a later pick. */
+    uint64_t picks() const noexcept { return pagePicks; }
     /** The page's Back: a preset's page from its device's, the list from a preset, else out. */
     void pageBack();
 

@@ -818,7 +818,13 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
+    // The edit's copies may turn the message loop while they tell their states: a page or the
+    // settings picked there is the later choice, and the window stays unfolded to show it.
+    const auto picksBefore = thePages.picks();
+    const bool settingsBefore = face->isSettingsOpen();
     presetActions.endPresetEdit();
+    if (strip && (thePages.picks() != picksBefore || (!settingsBefore && face->isSettingsOpen())))
+        return;
     if (strip)
         quitGuard.cancelBecause ("the window folded to the strip");
 
@@ -828,7 +834,7 @@ void TolvenController::foldToStrip (bool strip)
     // The strip shows no page: one open goes, with its preset edit.
     if (strip)
     {
-        thePages.closePresetEdit();
+        thePages.closeForStrip();
         settingsPageOpen = false;
     }
     saveWindowSettings();

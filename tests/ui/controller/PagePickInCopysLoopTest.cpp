@@ -413,3 +413,124 @@ TEST_F (InAWindow, AHideChosenWhileADawsPageEndsAnEditLeavesNoSettingsPage)
     controller->pages().openDawPage ("live");
     EXPECT_TRUE (face().isSettingsOpen());
 }
+
+// A page asked for just after a preset page's back press ends the edit left to end with the
+// slide. The edit's copy runs its own loop while it tells its state, and the user folds the
+// window to the strip there: that later fold stands, and the page asked first doesn't open.
+TEST_F (InAWindow, AFoldChosenWhileAPageEndsAnEditKeepsTheStripWithoutAPage)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message)) << message;
+
+    auto& library = session->presets();
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    const auto other = library.add ("Other", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (edited.isNotEmpty() && other.isNotEmpty());
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ui::TolvenController&)> ask;
+    };
+    const Case cases[] = {
+        {"the presets page", [] (ui::TolvenController& c) { c.pages().openPresetsPage(); }},
+        {"another preset's page", [other] (ui::TolvenController& c) { c.pages().openPresetPage (other); }},
+        {"a DAW's page", [] (ui::TolvenController& c) { c.pages().openDawPage ("reaper"); }},
+        {"the headphones page", [] (ui::TolvenController& c) { c.pages().openHeadphonesPage(); }},
+        {"an own send's page", [] (ui::TolvenController& c) { c.pages().openOwnSendPage (0); }},
+    };
+
+    controller->showWindow (true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_FALSE (controller->mainWindow().strip());
+        controller->pages().openPresetPage (edited);
+        ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
+
+        auto* entry = session->trackChains().entryFor (editedRef);
+        auto* shown = controller.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([shown] { shown->foldToStrip (true); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        // Back on the main page while the page still slides away: the edit ends when the slide has.
+        controller->pages().closePage();
+        controller->presets().pendEditEnd();
+        ASSERT_EQ (session->editedPresetKey(), edited);
+
+        c.ask (*controller);
+
+        EXPECT_NE (session->editedPresetKey(), edited) << "the edit still ended";
+        EXPECT_TRUE (controller->mainWindow().strip()) << "the fold chosen since was undone";
+        EXPECT_EQ (controller->pages().openPageNumber(), 0) << "a page opened into the strip";
+        EXPECT_FALSE (face().shownPage().has_value());
+
+        controller->foldToStrip (false);
+        session->setEditedPreset ({});
+    }
+}
+
+// Folding to the strip just after a preset page's back press ends the edit left to end with the
+// slide. The edit's copy runs its own loop while it tells its state, and the user picks a page or
+// the settings there: that later pick stands in the unfolded window.
+TEST_F (InAWindow, APagePickedWhileTheFoldEndsAnEditKeepsTheWindowUnfolded)
+{
+    auto& library = session->presets();
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    const auto other = library.add ("Other", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (edited.isNotEmpty() && other.isNotEmpty());
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ui::TolvenController&)> pick;
+        int page;
+        bool settings;
+    };
+    const Case cases[] = {
+        {"another preset's page", [other] (ui::TolvenController& c) { c.pages().openPresetPage (other); }, 2, false},
+        {"the presets page", [] (ui::TolvenController& c) { c.pages().openPresetsPage(); }, 1, false},
+        {"the settings", [] (ui::TolvenController& c) { c.openSettings(); }, 0, true},
+    };
+
+    controller->showWindow (true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_FALSE (controller->mainWindow().strip());
+        controller->pages().openPresetPage (edited);
+        ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, editedRef));
+
+        auto* entry = session->trackChains().entryFor (editedRef);
+        auto* shown = controller.get();
+        const auto pick = c.pick;
+        entry->rows[0].slot =
+            std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> ([shown, pick] { pick (*shown); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        controller->pages().closePage();
+        controller->presets().pendEditEnd();
+        ASSERT_EQ (session->editedPresetKey(), edited);
+
+        controller->foldToStrip (true);
+
+        EXPECT_FALSE (controller->mainWindow().strip()) << "the fold covered the pick made since";
+        EXPECT_EQ (controller->pages().openPageNumber(), c.page);
+        EXPECT_EQ (face().isSettingsOpen(), c.settings);
+        if (c.page == 2)
+        {
+            EXPECT_EQ (controller->pages().pagePreset(), other);
+        }
+
+        // Folded with nothing in between, the window goes to the strip.
+        controller->foldToStrip (true);
+        EXPECT_TRUE (controller->mainWindow().strip());
+        EXPECT_EQ (controller->pages().openPageNumber(), 0);
+        controller->foldToStrip (false);
+        face().setSettingsOpen (false);
+        session->setEditedPreset ({});
+    }
+}
