@@ -1,6 +1,7 @@
 #include "app/program/AppSetups.h"
 
 #include "app/DataFolder.h"
+#include "app/base/CrashMemory.h"
 #include "app/platform/InstalledCopy.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/ProcessQueries.h"
@@ -77,6 +78,13 @@ TolvenFollow::Options defaultFollowOptions()
     options.livePort = livePortSwitch();
     options.ptslPort = ptslPortSwitch();
     return options;
+}
+
+EngineCrashSteps engineCrashSteps()
+{
+    return {[] (const juce::String& key, const juce::String& name, int step)
+            { return crashmemory::beginStep (key, name, static_cast<crashmemory::Step> (step)); },
+            [] (int id) { crashmemory::endStep (id); }};
 }
 
 StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow,

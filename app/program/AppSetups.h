@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineCrashSteps.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "ui/controller/TolvenController.h"
@@ -24,6 +25,10 @@ int ptslPortSwitch();
 
 /** The follower's options for this program. */
 TolvenFollow::Options defaultFollowOptions();
+
+/** The engine's seam to the crash memory for this program: the monitor slots' preparing, first
+    blocks and closing become loading steps of the crash memory under the slot's key and name. */
+EngineCrashSteps engineCrashSteps();
 
 /** How the window starts: the settings page, closed until the DAW is followed, shown, or
     left in the tray because the user closed it at the end of the last run (shown where no

@@ -132,9 +132,7 @@ namespace
                 traceAccessibility (dataFolder().getChildFile ("accessibility-trace.log"));
 
             // The monitor slots note their plug-ins' preparing, first blocks and closing.
-            setEngineCrashSteps ({[] (const juce::String& key, const juce::String& name, int step)
-                                  { return crashmemory::beginStep (key, name, static_cast<crashmemory::Step> (step)); },
-                                  [] (int id) { crashmemory::endStep (id); }});
+            setEngineCrashSteps (engineCrashSteps());
             session = std::make_unique<TolvenSession> (makeSetup());
             crashmemory::installCrashHandler (dataFolder(), true);
             follow = std::make_unique<TolvenFollow> (*session, defaultFollowOptions());

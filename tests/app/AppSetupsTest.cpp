@@ -1,8 +1,13 @@
+#include "app/base/CrashMemory.h"
 #include "app/program/AppSetups.h"
+#include "engine/MonitorSlot.h"
+#include "engine/PlaySteps.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -131,6 +136,80 @@ TEST_F (AppSetupsTest, ReportOnlySessionLeavesAnUnreadableFileWhereItIs)
     }
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (home.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "tolven-settings.json.unreadable-*"), 1);
+}
+
+namespace
+{
+/** Keeps the crash memory's entries of one key as the processor's own code sees them. */
+class StepWatchingProcessor : public test::GainProcessor
+{
+public:
+    explicit StepWatchingProcessor (juce::String watchedKey) : key (std::move (watchedKey)) {}
+
+    void prepareToPlay (double rate, int block) override
+    {
+        whilePrepared = stepsOfKey();
+        test::GainProcessor::prepareToPlay (rate, block);
+    }
+
+    std::vector<crashmemory::StepEntry> stepsOfKey() const
+    {
+        std::vector<crashmemory::StepEntry> found;
+
+        for (const auto& entry : crashmemory::currentSteps())
+            if (entry.classKey == key)
+                found.push_back (entry);
+
+        return found;
+    }
+
+    const juce::String key;
+    std::vector<crashmemory::StepEntry> whilePrepared;
+};
+} // namespace
+
+TEST (EngineCrashStepsOfTheProgram, ASlotsPreparingFirstBlocksAndDeletionAreStepsOfTheCrashMemory)
+{
+    setEngineCrashSteps (engineCrashSteps());
+    const juce::ScopeGuard uninstall{[] { setEngineCrashSteps ({}); }};
+
+    const juce::String key ("0123456789ABCDEF0123456789ABCDEF");
+    auto owned = std::make_unique<StepWatchingProcessor> (key);
+    auto* processor = owned.get();
+    // Read in the base's destructor: only the crash memory is asked, not the object going.
+    std::vector<crashmemory::StepEntry> deleted;
+    processor->onDestroy = [&deleted, key]
+    {
+        for (const auto& entry : crashmemory::currentSteps())
+            if (entry.classKey == key)
+                deleted.push_back (entry);
+    };
+
+    auto slot = std::make_shared<MonitorSlot> (std::move (owned), "Watched Gain");
+    slot->key = key;
+
+    slot->prepare (48000.0, 64);
+    ASSERT_EQ (processor->whilePrepared.size(), 1u);
+    EXPECT_EQ (processor->whilePrepared[0].step, crashmemory::Step::prepare);
+    EXPECT_EQ (processor->whilePrepared[0].name, "Watched Gain");
+    EXPECT_TRUE (processor->stepsOfKey().empty());
+
+    PlaySteps plays;
+    plays.begin (slot);
+    const auto playing = processor->stepsOfKey();
+    ASSERT_EQ (playing.size(), 1u);
+    EXPECT_EQ (playing[0].step, crashmemory::Step::firstBlocks);
+    plays.end (true, [] (const MonitorSlot&) { return true; });
+    EXPECT_TRUE (processor->stepsOfKey().empty());
+
+    slot.reset();
+    ASSERT_EQ (deleted.size(), 1u);
+    EXPECT_EQ (deleted[0].step, crashmemory::Step::close);
+    EXPECT_EQ (deleted[0].name, "Watched Gain");
+
+    const auto stillNoted = crashmemory::currentSteps();
+    EXPECT_TRUE (std::none_of (stillNoted.begin(), stillNoted.end(),
+                               [&key] (const auto& entry) { return entry.classKey == key; }));
 }
 
 TEST (StartWindow, DecisionFollowsTheCommandLineThenTheLastRun)
