@@ -212,13 +212,13 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
     }
 }
 
-std::vector<const MonitorSlot*> TolvenEditorWindows::openSlots() const
+std::vector<std::shared_ptr<MonitorSlot>> TolvenEditorWindows::openSlots() const
 {
-    std::vector<const MonitorSlot*> slots;
+    std::vector<std::shared_ptr<MonitorSlot>> slots;
 
     for (const auto& [slot, entry] : windows)
         if (entry.window != nullptr)
-            slots.push_back (slot);
+            slots.push_back (entry.slot);
 
     return slots;
 }
