@@ -211,6 +211,34 @@ TEST_F (TolvenEditorWindowsTest, AClosedWindowTellsItsClosingOnlyAfterItsHandler
     EXPECT_TRUE (told.isEmpty());
 }
 
+// The closed hook asks copies for their states; a copy's own loop may let the closed window's
+// slot go with its row and make a new copy in its place. The slot told closed is the one whose
+// window the user closed, not a copy made since at its address.
+TEST_F (TolvenEditorWindowsTest, TheSlotToldClosedIsTheClosedWindowsWhenItWentMeanwhile)
+{
+    auto windows = makeWindows();
+    auto slot = slotWith (200, 80);
+    windows->open (slot, "Closing");
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Closing"));
+    ASSERT_NE (window, nullptr);
+    std::shared_ptr<MonitorSlot> taker;
+    windows->onClosed = [&]
+    {
+        told.add ("closed");
+        auto processor = std::make_unique<EditorProcessor> (200, 80);
+        session.onSlotsRetired ({std::exchange (slot, {})});
+        taker = std::make_shared<MonitorSlot> (std::move (processor), "Taker");
+    };
+    std::vector<juce::String> names;
+    windows->onSlotClosed = [&] (const MonitorSlot* closed) { names.push_back (closed->getName()); };
+    told.clear();
+
+    window->closeButtonPressed();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !names.empty(); }));
+    EXPECT_EQ (names, std::vector<juce::String> ({"Device"}));
+    EXPECT_TRUE (windows->openSlots().empty());
+}
+
 // The close is a message of its own: the window may be opened again, or go with its row and be
 // opened anew, before it runs.
 TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
