@@ -67,8 +67,9 @@ void ControllerEditorWindows::storeStates()
 {
     if (windows == nullptr)
         return;
-    for (const auto* slot : windows->openSlots())
-        context.session.deviceSettingsChanged (slot);
+    // Held for the whole walk: see openSlots.
+    for (const auto& slot : windows->openSlots())
+        context.session.deviceSettingsChanged (slot.get());
 }
 
 void ControllerEditorWindows::close()

@@ -220,7 +220,10 @@ void ControllerPages::openPresetPage (const juce::String& asked)
         return;
     }
 
+    // The unfold's refresh may read copies (a preset request's chain), whose loop picks a page.
     unfoldForPage();
+    if (pickedSince (pick))
+        return;
     openPage = presetPage;
     pagePresetName = stem;
     returnPreset.clear();

@@ -640,14 +640,16 @@ void ControllerRows::onEffectValue (const juce::String& id, double value, bool e
         return;
 
     const bool unfollowed = thePages.pageRowUnfollowed();
-    setOpenEffectValue (id, value, false);
+    // The drag ends where it was made, even when another page opened while its value was set.
+    const auto target = openEffectTarget();
+    setEffectValue (target, id, value, false);
 
     if (ended)
     {
-        if (thePages.send() >= 0)
-            session.syncOwnSendSettings (thePages.send());
+        if (target.send >= 0)
+            session.syncOwnSendSettings (target.send);
         else
-            session.keepDraggedValue (thePages.track(), (int)thePages.row());
+            session.keepDraggedValue (target.track, target.row);
         context.refresh();
         return;
     }
@@ -1144,12 +1146,22 @@ const std::vector<int>& ControllerRows::limiterDbSteps()
     return steps;
 }
 
+ControllerRows::EffectTarget ControllerRows::openEffectTarget() const
+{
+    return {thePages.send(), thePages.track(), (int)thePages.row()};
+}
+
 void ControllerRows::setOpenEffectValue (const juce::String& id, double value, bool keep)
 {
-    if (thePages.send() >= 0)
-        session.setOwnSendParameter (thePages.send(), id, value, keep);
+    setEffectValue (openEffectTarget(), id, value, keep);
+}
+
+void ControllerRows::setEffectValue (const EffectTarget& target, const juce::String& id, double value, bool keep)
+{
+    if (target.send >= 0)
+        session.setOwnSendParameter (target.send, id, value, keep);
     else
-        session.setOwnEffectValue (thePages.track(), (int)thePages.row(), id, value, keep);
+        session.setOwnEffectValue (target.track, target.row, id, value, keep);
 }
 
 void ControllerRows::ownEffectSettingMenu (const juce::String& id, juce::Point<int> at)

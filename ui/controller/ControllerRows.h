@@ -135,7 +135,17 @@ private:
     void inputEffectMenu (int index, juce::Point<int> at);
     void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
     void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
+    /** What the open effect page sets its values on, taken as one copy: setting a value tells the
+        session's listeners, whose handling (a plug-in's own loop among it) may open another page. */
+    struct EffectTarget
+    {
+        int send = -1;
+        TrackRef track;
+        int row = -1;
+    };
+    EffectTarget openEffectTarget() const;
     void setOpenEffectValue (const juce::String& id, double value, bool keep);
+    void setEffectValue (const EffectTarget& target, const juce::String& id, double value, bool keep);
     void headphoneFieldClicked (int link, juce::Point<int> at);
     static const std::vector<int>& limiterDbSteps();
     void ownSendCommand (int send, PillCommand command);

@@ -212,13 +212,13 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
     }
 }
 
-std::vector<const MonitorSlot*> TolvenEditorWindows::openSlots() const
+std::vector<std::shared_ptr<MonitorSlot>> TolvenEditorWindows::openSlots() const
 {
-    std::vector<const MonitorSlot*> slots;
+    std::vector<std::shared_ptr<MonitorSlot>> slots;
 
     for (const auto& [slot, entry] : windows)
         if (entry.window != nullptr)
-            slots.push_back (slot);
+            slots.push_back (entry.slot);
 
     return slots;
 }
@@ -236,6 +236,9 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial
     if (!holdsIt())
         return;
 
+    // Held: the closed hook asks copies for their states, whose own loop may let this slot go
+    // and make another at its address, which the user never touched.
+    const auto held = windows[slot].slot;
     const juce::WeakReference<TolvenEditorWindows> self (this);
 
     if (onClosed)
@@ -245,7 +248,7 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial
         return;
 
     if (onSlotClosed)
-        onSlotClosed (slot);
+        onSlotClosed (held.get());
 
     // Opened again before this message came: the user wants it open.
     if (self != nullptr && holdsIt() && !windows[slot].window->isVisible())

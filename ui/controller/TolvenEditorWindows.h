@@ -76,8 +76,10 @@ public:
         gone, unless the slot goes too. */
     void open (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
 
-    /** The slots whose window is open, in the map's order. */
-    std::vector<const MonitorSlot*> openSlots() const;
+    /** The slots whose window is open, in the map's order, held: a caller that asks each for its
+        state runs plug-in code, whose own loop may close a window and let its slot go, and a new
+        copy made there must not be taken for it at the same address. */
+    std::vector<std::shared_ptr<MonitorSlot>> openSlots() const;
 
 private:
     // The slot is kept beside its window and let go after it, so the editor never outlives the

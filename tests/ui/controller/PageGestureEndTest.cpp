@@ -1,3 +1,4 @@
+#include "model/StandInTable.h"
 #include "tests/ui/controller/RowActionsRig.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +100,50 @@ TEST_F (TwoOwnEffects, AnEffectPageWhoseEffectWentReturnsToItsPresetStillEdited)
     EXPECT_EQ (controller->pages().openPageNumber(), 2);
     EXPECT_EQ (controller->pages().pagePreset(), lead);
     EXPECT_EQ (session->editedPresetKey(), lead) << "the preset's page came back without its edit";
+}
+
+// A drag's end sets its last value, and the session tells its listeners of it; their handling (a
+// plug-in's own loop among it) may let the user open another effect's page. The drag is still kept
+// on the effect it was made on, and the page opened meanwhile stays.
+TEST_F (TwoOwnEffects, ADragEndedWhileAnotherEffectsPageOpensIsKeptOnItsOwnEffect)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    ASSERT_EQ (controller->pages().row(), 1u);
+    const auto track = controller->pages().track();
+    const auto* entry = session->trackChains().findEntry (track);
+    ASSERT_NE (entry, nullptr);
+    const auto project = entry->ref.projectFile;
+    const auto firstKey = vocalRow (1)->addedKey;
+    const auto secondKey = vocalRow (2)->addedKey;
+    ASSERT_TRUE (firstKey.isNotEmpty() && secondKey.isNotEmpty() && firstKey != secondKey);
+    const auto keptState = [&] (const juce::String& key)
+    {
+        const auto kept = findStandIn (session->trackChains().deviceStandInTable(), project, key);
+        return kept.has_value() ? kept->state : juce::MemoryBlock();
+    };
+    const auto firstBefore = keptState (firstKey);
+    const auto secondBefore = keptState (secondKey);
+    const auto secondRatio = valueOn (2, "ratio");
+
+    auto& page = face().effectPageChild();
+    ASSERT_TRUE (page.onValueChanged);
+    page.onValueChanged ("ratio", 4.0, false);
+
+    const auto listeners = session->onSessionChange;
+    auto* shown = controller.get();
+    session->onSessionChange = [&, shown, done = false]() mutable
+    {
+        if (listeners)
+            listeners();
+        if (!std::exchange (done, true))
+            shown->pages().openDevicePage (track, 2);
+    };
+    page.onValueChanged ("ratio", 6.0, true);
+    session->onSessionChange = listeners;
+
+    EXPECT_EQ (controller->pages().row(), 2u) << "the page opened meanwhile stands";
+    EXPECT_DOUBLE_EQ (valueOn (1, "ratio"), 6.0);
+    EXPECT_DOUBLE_EQ (valueOn (2, "ratio"), secondRatio);
+    EXPECT_FALSE (keptState (firstKey) == firstBefore) << "the dragged value was never kept";
+    EXPECT_TRUE (keptState (secondKey) == secondBefore) << "the other effect was kept in its place";
 }

@@ -1,4 +1,5 @@
 #include "tests/support/FakeWindowHost.h"
+#include "ui/controller/ControllerEditorWindows.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
@@ -533,4 +534,80 @@ TEST_F (InAWindow, APagePickedWhileTheFoldEndsAnEditKeepsTheWindowUnfolded)
         face().setSettingsOpen (false);
         session->setEditedPreset ({});
     }
+}
+
+namespace
+{
+/** A copy that tells the state it was made with. */
+class StatedCopy final : public test::QuietPluginInstance
+{
+public:
+    explicit StatedCopy (float gain) : test::QuietPluginInstance ("Stated"), gain (gain) {}
+
+    void getStateInformation (juce::MemoryBlock& state) override { state = test::testGainWholeState (gain); }
+
+private:
+    const float gain;
+};
+} // namespace
+
+// Before a page changes, every open plug-in window's settings go to the preset that holds its
+// copy. A copy asked for its state runs a loop of its own in which the other open window's copy
+// goes and a new copy, whose window was never opened, takes its row: that new copy's state is
+// not written into the preset as though the user had set it.
+TEST_F (RowActions, ACopyThatTookAClosedWindowsRowWhileStatesWereToldIsNotStoredInThePreset)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+    ASSERT_TRUE (first.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (firstRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                   entry->rows[0].slot != nullptr && entry->rows[1].slot != nullptr &&
+                   session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    const auto takerState = test::testGainWholeState (0.125f);
+    auto* held = session.get();
+    int takenRow = -1;
+    auto* entry = session->trackChains().entryFor (firstRef);
+    for (int i : {0, 1})
+    {
+        // Whichever is asked first: the other copy goes with its window, and a new one takes its row.
+        entry->rows[(size_t)i].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> (
+                [held, firstRef, i, &takenRow]
+                {
+                    auto& other = held->trackChains().entryFor (firstRef)->rows[(size_t)(1 - i)];
+                    auto processor = std::make_unique<StatedCopy> (0.125f);
+                    held->onSlotsRetired ({other.slot});
+                    other.slot.reset();
+                    other.slot = std::make_shared<MonitorSlot> (std::move (processor), "Taker");
+                    other.settingsNotTaken = false;
+                    takenRow = 1 - i;
+                }),
+            "Looping");
+        entry->rows[(size_t)i].settingsNotTaken = false;
+    }
+
+    ui::ControllerEditorWindows editors ({*session, [] { return false; }});
+    editors.open (entry->rows[0].slot, "Looping 1");
+    editors.open (entry->rows[1].slot, "Looping 2");
+    editors.storeStates();
+
+    ASSERT_GE (takenRow, 0) << "a copy was asked for its state";
+    const auto& plugins = library.find (first)->plugins;
+    ASSERT_EQ (plugins.size(), 2u);
+    EXPECT_TRUE (plugins[(size_t)(1 - takenRow)].state == test::testGainWholeState (0.75f))
+        << "the copy asked kept its state";
+    EXPECT_FALSE (plugins[(size_t)takenRow].state == takerState)
+        << "a copy whose window was never opened was stored as though the user had set it";
 }

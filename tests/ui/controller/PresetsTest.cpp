@@ -4,6 +4,8 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/QuietPluginInstance.h"
+#include "tests/support/TestGainStates.h"
 #include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
@@ -1159,4 +1161,74 @@ TEST_F (PresetsBesideALoad, APlugInMovedWhileAnotherChainLoadsIsGettingReadyUnti
     letGo.signal();
     EXPECT_TRUE (settled()) << pageRow ("Shaper", 0)->text;
     EXPECT_EQ (pageRow ("Shaper", 0)->number, 0);
+}
+
+namespace
+{
+/** A copy that runs a message loop of its own while it tells its state, in which the window's
+    posted clicks come through: `whileAsked` stands for them. */
+class LoopingCopy final : public test::QuietPluginInstance
+{
+public:
+    explicit LoopingCopy (std::function<void()> whileAsked)
+        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
+    {
+    }
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = test::testGainWholeState (0.75f);
+
+        if (auto call = std::exchange (whileAsked, {}))
+            call();
+    }
+
+private:
+    std::function<void()> whileAsked;
+};
+} // namespace
+
+// A preset's page asked for from the folded window unfolds it first. The unfold's refresh goes on
+// with a preset request whose chain is ready now, and reads the chain's copies: one runs a loop of
+// its own in which the user picks another preset's page. That later pick stands; the page asked
+// first doesn't cover it.
+TEST_F (Presets, APresetsPagePickedWhileTheUnfoldReadsAPresetRequestsChainStands)
+{
+    auto& presets = library();
+    const auto first = presets.add ("Asked", {}, {});
+    const auto picked = presets.add ("Picked", {}, {});
+    ASSERT_TRUE (first.isNotEmpty() && picked.isNotEmpty());
+
+    controller->foldToStrip (true);
+    ASSERT_TRUE (controller->mainWindow().strip());
+
+    // Asked while Vocal's chain is still being read: the request waits for a later refresh.
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->state, TrackChainEntry::loaded);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal.track, false);
+    entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal.track).ready);
+
+    auto* shown = controller.get();
+    int looped = -1;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> (
+            [shown, picked, &looped]
+            {
+                looped = shown->pages().openPageNumber();
+                shown->pages().openPresetPage (picked);
+            }),
+        "Looping");
+
+    controller->pages().openPresetPage (first);
+
+    EXPECT_EQ (looped, 0) << "the chain's copy was asked in the unfold's refresh";
+    EXPECT_FALSE (controller->mainWindow().strip());
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), picked) << "the page asked first covered the one picked since";
+    EXPECT_EQ (session->editedPresetKey(), picked);
 }

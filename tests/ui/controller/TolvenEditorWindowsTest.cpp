@@ -76,6 +76,14 @@ std::shared_ptr<MonitorSlot> slotWith (int width, int height, EditorProcessor** 
     return slot;
 }
 
+std::vector<const MonitorSlot*> addresses (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+{
+    std::vector<const MonitorSlot*> all;
+    for (const auto& slot : slots)
+        all.push_back (slot.get());
+    return all;
+}
+
 juce::TopLevelWindow* windowTitled (const juce::String& title)
 {
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
@@ -122,7 +130,7 @@ TEST_F (TolvenEditorWindowsTest, OpeningASlotTwiceBringsItsOneWindowToTheFront)
     windows->open (slot, "Another title");
     windows->open (nullptr, "Nothing");
 
-    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({slot.get()}));
     EXPECT_EQ (told, juce::StringArray ("opened Device 1", "opened Device 1"));
     auto* window = windowTitled ("Device 1");
     ASSERT_NE (window, nullptr);
@@ -203,6 +211,34 @@ TEST_F (TolvenEditorWindowsTest, AClosedWindowTellsItsClosingOnlyAfterItsHandler
     EXPECT_TRUE (told.isEmpty());
 }
 
+// The closed hook asks copies for their states; a copy's own loop may let the closed window's
+// slot go with its row and make a new copy in its place. The slot told closed is the one whose
+// window the user closed, not a copy made since at its address.
+TEST_F (TolvenEditorWindowsTest, TheSlotToldClosedIsTheClosedWindowsWhenItWentMeanwhile)
+{
+    auto windows = makeWindows();
+    auto slot = slotWith (200, 80);
+    windows->open (slot, "Closing");
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Closing"));
+    ASSERT_NE (window, nullptr);
+    std::shared_ptr<MonitorSlot> taker;
+    windows->onClosed = [&]
+    {
+        told.add ("closed");
+        auto processor = std::make_unique<EditorProcessor> (200, 80);
+        session.onSlotsRetired ({std::exchange (slot, {})});
+        taker = std::make_shared<MonitorSlot> (std::move (processor), "Taker");
+    };
+    std::vector<juce::String> names;
+    windows->onSlotClosed = [&] (const MonitorSlot* closed) { names.push_back (closed->getName()); };
+    told.clear();
+
+    window->closeButtonPressed();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !names.empty(); }));
+    EXPECT_EQ (names, std::vector<juce::String> ({"Device"}));
+    EXPECT_TRUE (windows->openSlots().empty());
+}
+
 // The close is a message of its own: the window may be opened again, or go with its row and be
 // opened anew, before it runs.
 TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
@@ -218,7 +254,7 @@ TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
     told.clear();
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told.size() == 2; }));
     EXPECT_EQ (told, juce::StringArray ("closed", "slot Device"));
-    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({slot.get()}));
     EXPECT_EQ (windowTitled ("Reopened"), window);
     EXPECT_TRUE (window->isVisible());
 
@@ -230,7 +266,7 @@ TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
     told.clear();
     test::runMessageLoopFor (100);
     EXPECT_TRUE (told.isEmpty());
-    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({slot.get()}));
     ASSERT_NE (windowTitled ("Made anew"), nullptr);
     EXPECT_TRUE (windowTitled ("Made anew")->isVisible());
 }
@@ -272,7 +308,7 @@ TEST_F (TolvenEditorWindowsTest, ACopyTheSessionLetsGoClosesItsWindow)
     const auto slot = session.ownSendEditor (0, name);
     ASSERT_NE (slot, nullptr);
     windows->open (slot, name);
-    ASSERT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    ASSERT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({slot.get()}));
     ASSERT_NE (windowTitled (name), nullptr);
     told.clear();
 
@@ -371,7 +407,7 @@ TEST_F (TolvenEditorWindowsTest, CallsRunWhileTheLastWindowGoesFindTheWindowsSou
         EXPECT_EQ (told.joinIntoString (", "), c.told);
         EXPECT_EQ (windowTitled ("Going"), nullptr);
         EXPECT_NE (windowTitled ("Opened meanwhile"), nullptr);
-        EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({other.get()}));
+        EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({other.get()}));
     }
 }
 
@@ -440,7 +476,7 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
             continue;
         }
 
-        EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({going.get()}));
+        EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({going.get()}));
         auto* again = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Again"));
         ASSERT_NE (again, nullptr);
         EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (again->getContentComponent()), nullptr);
@@ -462,7 +498,7 @@ TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
     // The slot is dropped by a path that didn't tell the windows.
     slot.reset();
     EXPECT_FALSE (destroyed);
-    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({key}));
+    EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({key}));
 
     session.onRowRemoving (-1);
     EXPECT_TRUE (destroyed);
@@ -577,13 +613,13 @@ TEST_F (TolvenEditorWindowsTest, PostedCallsRunWhileAnEditorIsMadeLeaveTheWindow
         EXPECT_EQ (windowTitled ("Made") != nullptr, c.windowKept);
 
         if (windows != nullptr)
-            EXPECT_EQ (windows->openSlots(),
+            EXPECT_EQ (addresses (windows->openSlots()),
                        c.windowKept ? std::vector<const MonitorSlot*> ({key}) : std::vector<const MonitorSlot*>());
 
         if (windows != nullptr && slot != nullptr)
         {
             windows->open (slot, "Made");
-            EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({key}));
+            EXPECT_EQ (addresses (windows->openSlots()), std::vector<const MonitorSlot*> ({key}));
             EXPECT_NE (windowTitled ("Made"), nullptr);
         }
 
@@ -712,7 +748,7 @@ TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatGoesClosesItsWindowAndNoOther)
     EXPECT_EQ (windows.openSlots().size(), 2u);
 
     session->onRowRemoving (1);
-    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (addresses (windows.openSlots()), std::vector<const MonitorSlot*> ({first}));
     EXPECT_EQ (windowTitled ("Row 1"), nullptr);
 }
 
@@ -794,13 +830,13 @@ TEST_F (TolvenEditorWindowsOfRowsTest, ADeviceReplacedOrPutBackClosesTheWindowOf
     const auto& after = session->selectedTrackRows();
     ASSERT_EQ (after.size(), 2u);
     ASSERT_NE (after[1].slot.get(), replaced);
-    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (addresses (windows.openSlots()), std::vector<const MonitorSlot*> ({first}));
     EXPECT_EQ (windowTitled ("Row 1"), nullptr);
 
     // Putting the track's own device back closes the stand-in's window.
     windows.open (after[1].slot, "Stand-in");
     session->resetRow (vocal.track, 1);
-    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (addresses (windows.openSlots()), std::vector<const MonitorSlot*> ({first}));
     EXPECT_EQ (windowTitled ("Stand-in"), nullptr);
     EXPECT_NE (windowTitled ("Row 0"), nullptr);
 }
@@ -832,7 +868,7 @@ TEST_F (TolvenEditorWindowsOfRowsTest, AnOwnSendReplacedOrRemovedClosesItsPlugIn
     ASSERT_TRUE (session->replaceOwnSendPlugin (0, gain, message)) << message;
     EXPECT_EQ (windowTitled ("First send"), nullptr);
     EXPECT_TRUE (first.expired()) << "the replaced plug-in is let go";
-    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({second.lock().get()}));
+    EXPECT_EQ (addresses (windows.openSlots()), std::vector<const MonitorSlot*> ({second.lock().get()}));
 
     first = openSend (0, "First send");
     session->removeOwnSend (0);
