@@ -113,7 +113,14 @@ void TolvenFollow::setFollowing (bool on)
     }
     else
     {
+        // Unmuting the compared tracks tells the session, whose change may run plug-in code whose
+        // own loop switched following on again or picked another DAW: that later choice stands.
+        const auto links = linksTaken;
         switchCompareOff();
+
+        if (linksTaken != links || session.followArmedTrack())
+            return;
+
         stopTimer();
         stopFollowingTracks (true);
 
@@ -138,12 +145,17 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     if (dawId == link->dawId() || !DawLinkMaker::knows (dawId))
         return;
 
-    switchCompareOff();
-    stopTimer();
+    // A DAW picked in a plug-in's own loop while compare was switched off or the copies closed
+    // has been switched to already.
     const auto asked = linksTaken;
+    switchCompareOff();
+
+    if (linksTaken != asked)
+        return;
+
+    stopTimer();
     stopFollowingTracks (false);
 
-    // A DAW picked in a plug-in's own loop while the copies closed has been switched to already.
     if (linksTaken != asked)
         return;
 
