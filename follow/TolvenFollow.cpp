@@ -98,7 +98,13 @@ void TolvenFollow::setFollowing (bool on)
     if (on == session.followArmedTrack() && on == link->isRunning())
         return;
 
+    // Keeping the switch changes the session, whose plug-in code may pick another DAW or switch
+    // following back in its own loop: that later choice stands.
+    const auto picked = linksTaken;
     session.setFollowArmedTrack (on);
+
+    if (linksTaken != picked || session.followArmedTrack() != on)
+        return;
 
     if (on)
     {
