@@ -445,7 +445,12 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
 //==============================================================================
 void TolvenFollow::handleAsyncUpdate()
 {
-    interfaceSwaps.look (session.interruptionTimes().later(), session.audioSetup(), controllerLink);
+    // The link told of the interruption reports at once; what that changes may run plug-in code
+    // whose own loop picks another DAW. The settings are then no news to anyone: the new link
+    // starts with them.
+    const auto links = linksTaken;
+    interfaceSwaps.look (session.interruptionTimes().later(), session.audioSetup(),
+                         [this, links] { return linksTaken == links ? controllerLink : nullptr; });
 
     // With no DAW the session's input is the track: another interface sets it back to input 1,
     // and the link must not go on naming the old one.
