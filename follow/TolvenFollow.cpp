@@ -177,6 +177,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     // may reach the follower.
     detach();
 
+    // Ending the parameter asks lets rows that waited for the DAW's values go to their lanes,
+    // whose plug-in code may pick another DAW in its own loop: that switch has let this link go
+    // (it may be gone), and its link runs.
+    if (linksTaken != asked)
+        return;
+
     const auto namesThrough = [&nameOf] (const juce::StringArray& names)
     {
         juce::StringArray out;
