@@ -19,21 +19,25 @@ void InterfaceSwapWatch::start (const AudioSetup& audio)
     lastSettings = sharedSettings (audio);
 }
 
-void InterfaceSwapWatch::look (double interruptedAt, const AudioSetup& audio, ControllerDawLink* link)
+void InterfaceSwapWatch::look (double interruptedAt, const AudioSetup& audio,
+                               const std::function<ControllerDawLink*()>& linkNow)
 {
+    // Taken before anything is told: the session's audio setup may change while a link reports.
+    const auto settings = sharedSettings (audio);
+
     if (interruptedAt != lastInterruption)
     {
         lastInterruption = interruptedAt;
 
-        if (interruptedAt > 0.0 && link != nullptr)
+        if (auto* link = linkNow(); interruptedAt > 0.0 && link != nullptr)
             link->interruption (interruptedAt);
     }
 
-    if (const auto settings = sharedSettings (audio); settings != lastSettings)
+    if (settings != lastSettings)
     {
         lastSettings = settings;
 
-        if (link != nullptr)
+        if (auto* link = linkNow(); link != nullptr)
             link->interfaceChanged();
     }
 }

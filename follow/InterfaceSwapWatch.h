@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace quorlin::tolven
 {
 
@@ -21,8 +23,10 @@ public:
     /** A new link or an ended DAW: the interruption seen last no longer counts. */
     void forgetInterruption() noexcept { lastInterruption = 0.0; }
 
-    /** Tells `link` (may be null) of an interruption or a change of settings since the last look. */
-    void look (double interruptedAt, const AudioSetup& audio, ControllerDawLink* link);
+    /** Tells the link that `linkNow` gives (may be null) of an interruption or a change of settings
+        since the last look. It is asked again before each: what the first tells may run plug-in
+        code whose own loop lets that link go. */
+    void look (double interruptedAt, const AudioSetup& audio, const std::function<ControllerDawLink*()>& linkNow);
 
 private:
     double lastInterruption = 0.0;

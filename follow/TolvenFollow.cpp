@@ -98,7 +98,13 @@ void TolvenFollow::setFollowing (bool on)
     if (on == session.followArmedTrack() && on == link->isRunning())
         return;
 
+    // Keeping the switch changes the session, whose plug-in code may pick another DAW or switch
+    // following back in its own loop: that later choice stands.
+    const auto picked = linksTaken;
     session.setFollowArmedTrack (on);
+
+    if (linksTaken != picked || session.followArmedTrack() != on)
+        return;
 
     if (on)
     {
@@ -113,7 +119,14 @@ void TolvenFollow::setFollowing (bool on)
     }
     else
     {
+        // Unmuting the compared tracks tells the session, whose change may run plug-in code whose
+        // own loop switched following on again or picked another DAW: that later choice stands.
+        const auto links = linksTaken;
         switchCompareOff();
+
+        if (linksTaken != links || session.followArmedTrack())
+            return;
+
         stopTimer();
         stopFollowingTracks (true);
 
@@ -138,12 +151,17 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     if (dawId == link->dawId() || !DawLinkMaker::knows (dawId))
         return;
 
-    switchCompareOff();
-    stopTimer();
+    // A DAW picked in a plug-in's own loop while compare was switched off or the copies closed
+    // has been switched to already.
     const auto asked = linksTaken;
+    switchCompareOff();
+
+    if (linksTaken != asked)
+        return;
+
+    stopTimer();
     stopFollowingTracks (false);
 
-    // A DAW picked in a plug-in's own loop while the copies closed has been switched to already.
     if (linksTaken != asked)
         return;
 
@@ -158,6 +176,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     // The old link may outlive this switch (a given link is shared): nothing it posts later
     // may reach the follower.
     detach();
+
+    // Ending the parameter asks lets rows that waited for the DAW's values go to their lanes,
+    // whose plug-in code may pick another DAW in its own loop: that switch has let this link go
+    // (it may be gone), and its link runs.
+    if (linksTaken != asked)
+        return;
 
     const auto namesThrough = [&nameOf] (const juce::StringArray& names)
     {
@@ -427,7 +451,12 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
 //==============================================================================
 void TolvenFollow::handleAsyncUpdate()
 {
-    interfaceSwaps.look (session.interruptionTimes().later(), session.audioSetup(), controllerLink);
+    // The link told of the interruption reports at once; what that changes may run plug-in code
+    // whose own loop picks another DAW. The settings are then no news to anyone: the new link
+    // starts with them.
+    const auto links = linksTaken;
+    interfaceSwaps.look (session.interruptionTimes().later(), session.audioSetup(),
+                         [this, links] { return linksTaken == links ? controllerLink : nullptr; });
 
     // With no DAW the session's input is the track: another interface sets it back to input 1,
     // and the link must not go on naming the old one.

@@ -1,5 +1,6 @@
 #include "engine/DriverAudioSource.h"
 #include "follow/FollowText.h"
+#include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/engine/driverlink/SimulatedDriverProgram.h"
@@ -739,6 +740,61 @@ TEST_F (CompareModeRig, IsSwitchedOffWithFollowing)
     EXPECT_FALSE (session->isMutedByFollow());
     EXPECT_EQ (link->compares.back(), false);
     EXPECT_EQ (follow->compareEndReason(), 0);
+}
+
+TEST_F (CompareModeRig, AChoiceMadeWhileCompareIsSwitchedOffStands)
+{
+    // Following goes off, or another DAW is picked, while comparing: HALVERIN's monitoring is
+    // unmuted first, and what that changes runs code whose own loop switches following on again
+    // (the DAW answers with Vox armed), or picks no DAW (the input is switched on by hand).
+    for (const bool dawPicked : {false, true})
+    {
+        SCOPED_TRACE (dawPicked ? "DAW picked" : "following off");
+        link = std::make_shared<TellingLink>();
+        makeFollow();
+        auto vox = track ("Vox", "1", 1, "t1");
+        ASSERT_TRUE (play ({vox}));
+        ASSERT_TRUE (follow->setCompare (true));
+
+        bool again = false;
+        session->onSessionChange = [&]
+        {
+            if (again || session->isMutedByFollow())
+                return;
+
+            again = true;
+
+            if (!dawPicked)
+            {
+                follow->setFollowing (true);
+                link->state (LiveLinkState::connected);
+                report ({vox});
+                return;
+            }
+
+            follow->useDaw ("none");
+            follow->manualDawLink()->setArmed (true);
+            test::runMessageLoopUntil ([&] { return session->laneRows().size() == 1; }, 20000);
+        };
+
+        if (dawPicked)
+            follow->useDaw ("live");
+        else
+            follow->setFollowing (false);
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (again);
+        EXPECT_FALSE (session->isMutedByFollow());
+        EXPECT_TRUE (session->followArmedTrack());
+        EXPECT_TRUE (follow->activeLink().isRunning());
+        EXPECT_EQ (follow->activeLink().dawId(), juce::String (dawPicked ? "none" : "reaper")) << "the later choice stands";
+        EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+        juce::StringArray lanes;
+        for (const auto& row : session->laneRows())
+            lanes.add (row.track.name);
+        EXPECT_EQ (lanes.joinIntoString ("|"), juce::String (dawPicked ? "Input 1" : "Vox"));
+        follow.reset();
+    }
 }
 
 TEST_F (SelectedTrackRig, ReportedDelayOfATrack)

@@ -407,6 +407,33 @@ TEST_F (FollowerEventsTest, FollowingOffWhileTheInterfacesAreReadAgainLeavesTheL
     }
 }
 
+TEST_F (FollowerEventsTest, ADawPickedWhileFollowingGoesOnKeepsWhatItThenMonitors)
+{
+    // Following goes on: the switch kept changes the session, whose plug-in code picks no DAW in
+    // its own loop, and the input is switched on by hand there.
+    makeFollow();
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (picked || !session->followArmedTrack())
+            return;
+
+        picked = true;
+        follow->useDaw ("none");
+        follow->manualDawLink()->setArmed (true);
+        test::runMessageLoopUntil ([&] { return !laneNames().isEmpty(); }, 20000);
+    };
+    follow->setFollowing (true);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_TRUE (follow->activeLink().isRunning());
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected) << "the link that answered stays connected";
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Input 1") << "the later choice stands";
+    EXPECT_EQ (follow->projectContextReason(), "HALVERIN follows  now") << "the pick's context stands";
+}
+
 TEST_F (FollowerEventsTest, DetachClearsEveryCallbackAndParameterFollowing)
 {
     makeFollow();

@@ -468,3 +468,46 @@ TEST_F (FollowerEventsOfLogic, ADawPickedWhileTheEndedProgramsStripsAreLetGoIsNo
     EXPECT_EQ (follow->linkState(), LiveLinkState::connected) << "Logic's end says nothing of the DAW picked since";
     EXPECT_EQ (rig.linesContaining ("'s program ended; taken as silent now"), 0);
 }
+
+TEST_F (FollowerEventsOfLogic, ADawPickedWhileTheInterruptionIsToldLeavesTheGoneLinkAlone)
+{
+    auto pair = test::device ("Pair");
+    pair.inputNames = {"In 1", "In 2"};
+    rig.list->push_back (pair);
+    session->refreshInterfaces();
+    vocalArmedThenDark();
+
+    // The interface goes away, and the person picks the one Logic Pro swaps to before the
+    // follower looks: the interruption keeps Vocal at once, and the window's refresh after it runs
+    // plug-in code whose own loop picks no DAW, which lets Logic Pro's link go. The other
+    // interface is then no news to anyone (it was told to the gone link).
+    bool chosen = false, picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!chosen && session->interruptionTimes().later() > 0.0)
+        {
+            chosen = true;
+            session->chooseInterface ("Pair", "Pair");
+        }
+    };
+    follow->changeHook = [&]
+    {
+        if (picked || follow->activeLink().dawId() != "logic" || follow->lastArmReport().armedCount != 1)
+            return;
+
+        picked = true;
+        follow->useDaw ("none");
+    };
+    rig.source->raiseError ("the interface went away");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return picked; }, 30000));
+    session->onSessionChange = nullptr;
+    follow->changeHook = nullptr;
+
+    ASSERT_TRUE (chosen);
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    ASSERT_TRUE (test::runMessageLoopUntil ([done] { return *done; }, 30000));
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->controllerDawLink(), nullptr);
+    EXPECT_EQ (session->audioSetup().interface, "Pair");
+}

@@ -465,3 +465,40 @@ TEST_F (AskedAgainWiring, AReportTakenWhileATrackIsAskedAgainStandsForTheTracksF
     link->armReport (report (true, true));
     EXPECT_EQ (asksOf ("id:Gtr"), before) << "the older report's selection was kept as followed";
 }
+
+TEST_F (ParameterFollowerWiring, ADawPickedWhileTheLinkIsTakenOffStands)
+{
+    link->state (LiveLinkState::connected);
+
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "FlEffect";
+    device.name = "Fruity Compressor";
+    chain.devices.push_back (device);
+    const auto ref = test::armedTrack ("Vocal").track;
+    session->trackChains().putReadChain (ref, chain, std::vector<ChainRow> (1), true);
+    session->trackChains().tellChanged();
+    ASSERT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+
+    // No DAW is picked: taking REAPER's link off ends the asking, so the row no longer waits and
+    // its chain goes to its lane, whose plug-in code picks Live in its own loop.
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (picked || link->state || follow->activeLink().dawId() != "reaper")
+            return;
+
+        picked = true;
+        follow->useDaw ("live");
+    };
+    follow->useDaw ("none");
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (follow->activeLink().dawId(), "live") << "the later choice stands";
+    EXPECT_TRUE (follow->activeLink().isRunning());
+    EXPECT_EQ (follow->linkState(), LiveLinkState::waiting);
+    EXPECT_FALSE (link->running);
+}
