@@ -332,8 +332,10 @@ void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
     case Link::tryItAgain:
         if (daw != context.follow.activeLink().dawId())
             return;
-        // The guide stands in the main face: the page gives way to it.
-        context.closePresetEdit();
+        // The guide stands in the main face: the page gives way to it, unless a page picked while
+        // the copies told their states stands there now.
+        if (!context.closePresetEdit())
+            return;
         context.tryIt.openFor (daw);
         context.refresh();
         return;

@@ -54,8 +54,9 @@ public:
         std::function<void (const ListRow&)> showSetupPicture;
         std::function<void()> chooseProjectFile;
         std::function<void()> followFoundProject;
-        // The open page closes, a preset's edit with it.
-        std::function<void()> closePresetEdit;
+        // The open page closes, a preset's edit with it; false when a page picked in the copies'
+        // loop meanwhile stands instead.
+        std::function<bool()> closePresetEdit;
         std::function<void()> showOpenPage;
         std::function<void()> refresh;
     };

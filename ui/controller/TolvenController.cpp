@@ -163,7 +163,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
                    [this] (const ListRow& row) { thePicture.show (row); }, [this] { theButtons.chooseProjectFile(); },
-                   [this] { theButtons.followFoundProject(); }, [this] { thePages.closePresetEdit(); },
+                   [this] { theButtons.followFoundProject(); }, [this] { return thePages.closePresetEdit(); },
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
       thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
                  [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },

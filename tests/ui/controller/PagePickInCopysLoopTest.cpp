@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -610,4 +611,83 @@ TEST_F (RowActions, ACopyThatTookAClosedWindowsRowWhileStatesWereToldIsNotStored
         << "the copy asked kept its state";
     EXPECT_FALSE (plugins[(size_t)takenRow].state == takerState)
         << "a copy whose window was never opened was stored as though the user had set it";
+}
+
+namespace
+{
+/** A copy that runs its own loop, in which `whileAsked` comes through, each time it is asked for
+    its state while `armed` holds. */
+class ArmedLoopingCopy final : public test::QuietPluginInstance
+{
+public:
+    ArmedLoopingCopy (bool& armed, std::function<void()> whileAsked)
+        : test::QuietPluginInstance ("Looping"), armed (armed), whileAsked (std::move (whileAsked))
+    {
+    }
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = test::testGainWholeState (0.75f);
+
+        if (std::exchange (armed, false))
+            whileAsked();
+    }
+
+private:
+    bool& armed;
+    std::function<void()> whileAsked;
+};
+} // namespace
+
+// Try it again on the followed DAW's page closes the page for the guide, which first stores the
+// states of the copies whose windows are open. A copy that runs its own loop lets the user open a
+// preset's page there: that later pick stands, and the guide doesn't open under it.
+TEST_F (RowActions, APagePickedWhileTryItAgainStoresAWindowsStateStandsWithoutTheGuide)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    auto& library = session->presets();
+    const auto left = library.add ("Left", {gainEffect (0.5f)}, {});
+    const auto other = library.add ("Other", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (left.isNotEmpty() && other.isNotEmpty());
+    const auto leftRef = TolvenSession::presetEditRef (*library.find (left));
+
+    follow->useDaw ("reaper");
+    controller->refresh();
+
+    // An edit left behind keeps its copy, whose window the user opened.
+    session->trackChains().ensureEntry (leftRef, true);
+    ASSERT_TRUE (test::oneRowLoadedAndIdle (*session, leftRef));
+    bool armed = false;
+    auto* shown = controller.get();
+    auto* entry = session->trackChains().entryFor (leftRef);
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<ArmedLoopingCopy> (armed, [shown, other] { shown->pages().openPresetPage (other); }),
+        "Looping");
+    entry->rows[0].settingsNotTaken = false;
+    controller->openEditor (entry->rows[0].slot, "Looping");
+
+    controller->pages().openDawPage ("reaper");
+    ASSERT_EQ (controller->pages().openPageNumber(), 3);
+    ASSERT_NE (session->trackChains().findEntry (leftRef), nullptr);
+
+    ListRow again;
+    again.kind = 4;
+    again.action = (int32_t)ListRow::Link::tryItAgain;
+    armed = true;
+    face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
+
+    ASSERT_FALSE (armed) << "the window's copy told its state";
+    EXPECT_EQ (controller->pages().openPageNumber(), 2) << "the page picked since was closed";
+    EXPECT_EQ (controller->pages().pagePreset(), other);
+    const auto& page = face().shownPage();
+    EXPECT_EQ (page.has_value() ? page->title : juce::String(), juce::String ("Other"));
+    EXPECT_FALSE (controller->windowFacts().tryItRunning) << "the guide opened under the page picked since";
+
+    // With nothing in between, the guide opens in place of the page.
+    controller->pages().openDawPage ("reaper");
+    face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
+    EXPECT_TRUE (controller->windowFacts().tryItRunning);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
 }
