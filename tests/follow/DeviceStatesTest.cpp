@@ -292,6 +292,42 @@ TEST_F (ToldTempo, TemposOutside20To999CountAsNoneAndAnEqualOneChangesNothing)
     EXPECT_EQ (retranslated, 1);
 }
 
+// The own effect's change reaches the session, whose work may run a plug-in's code and its
+// loop, in which another DAW is followed: the next page was this DAW's to give.
+TEST_F (StockDevice, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    ASSERT_NE (chains->entryFor (track())->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+
+    // Asked again, the playing own effect answers its first page with a change.
+    const auto before = asks.size();
+    follower->askTrackAgain ({}, track().index);
+    ASSERT_EQ (asks.size(), before + 1);
+    ASSERT_EQ (asks.back().from, 0);
+
+    // As taking another DAW's link and its asker do.
+    std::vector<ParameterFollower::Ask> nextDaw;
+    bool switched = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (switched, true))
+            return;
+
+        follower->forgetKeptValues();
+        follower->setAsker ([&nextDaw] (const ParameterFollower::Ask& ask) { nextDaw.push_back (ask); });
+    };
+    follower->takeParamAnswer (
+        answerOf (track(), "Fruity Compressor", 0, 40, {byText ("Threshold", -30, -60, 0, "-30.0 dB")}));
+
+    ASSERT_TRUE (switched) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), before + 1);
+    EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
+}
+
 TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
 {
     chains->dawName = "FL Studio";
