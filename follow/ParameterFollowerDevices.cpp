@@ -538,8 +538,12 @@ void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
     if (processor == nullptr || state == nullptr)
         return;
 
+    // The session's answer to the change may close the entry: held, the processor keeps its state
+    // until the change is through.
+    const auto held = r.ownEffect;
+
     if (const auto settings = toldSettingsOf (*entry, row, kind, *state, *processor))
-        if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
+        if (setOnProcessor (*held, *settings) && ownEffectChanged)
             ownEffectChanged (*processor);
 
     state->answered = false;

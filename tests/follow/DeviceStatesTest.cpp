@@ -328,6 +328,42 @@ TEST_F (StockDevice, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
     EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
 }
 
+// The session's answer to the own effect's change may read the track again with another chain,
+// which lets the row's processor go while the row is made to follow the DAW again.
+TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseChangeClosesItsEntryLeavesTheNewChainAsked)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    auto* own = chains->entryFor (track())->rows[0].ownEffect.get();
+    ASSERT_NE (own, nullptr) << log.lines.joinIntoString ("\n");
+
+    // Something else set the effect: following the DAW again puts its told values back.
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (own->getProcessor());
+    auto other = processor.currentSettings();
+    other.compressor.ratio = 9.0f;
+    processor.applySettings (other);
+
+    bool readAgain = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (readAgain, true))
+            return;
+
+        put (track(), {dawDevice ("FlEffect", "Fruity Limiter")}, std::vector<ChainRow> (1));
+    };
+    const auto before = asks.size();
+    follower->followDawAgain (track(), 0);
+
+    ASSERT_TRUE (readAgain);
+    ASSERT_GT (asks.size(), before);
+    EXPECT_EQ (asks.back().device, "Fruity Limiter");
+    follower->ownEffectChanged = nullptr;
+    tickFor (1000);
+}
+
 TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
 {
     chains->dawName = "FL Studio";
