@@ -292,6 +292,35 @@ TEST_F (ToldTempo, TemposOutside20To999CountAsNoneAndAnEqualOneChangesNothing)
     EXPECT_EQ (retranslated, 1);
 }
 
+// The session's answer to a retranslated effect may read a track again with another chain: the
+// walk goes on over what the chains hold then.
+TEST_F (ToldTempo, AnEffectRetranslatedForTheTempoWhoseChangeReadsItsTrackAgainLeavesTheRestToTheNewChain)
+{
+    if (findDawDeviceMapping ("BitwigDevice", "Delay+") == nullptr)
+        GTEST_SKIP() << "no Bitwig Delay+ row";
+
+    follower->takeDeviceStates ({}, 1, false,
+                                {told ("Delay+", true, {}, "BitwigDevice"), told ("Delay+", true, {}, "BitwigDevice")},
+                                false, false);
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("BitwigDevice", "Delay+"));
+    rows.push_back (mappedRow ("BitwigDevice", "Delay+"));
+    put (track(), {dawDevice ("BitwigDevice", "Delay+"), dawDevice ("BitwigDevice", "Delay+")}, std::move (rows));
+    follower->chainsChanged();
+
+    int retranslated = 0;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (++retranslated == 1)
+            put (track(), {plugInDevice()}, std::vector<ChainRow> (1));
+    };
+    follower->setTempo (90.0);
+
+    EXPECT_EQ (retranslated, 1) << "the second delay went with the chain it was read from";
+    ASSERT_NE (chains->entryFor (track()), nullptr);
+    EXPECT_EQ (chains->entryFor (track())->chain.devices.size(), 1u);
+}
+
 // The own effect's change reaches the session, whose work may run a plug-in's code and its
 // loop, in which another DAW is followed: the next page was this DAW's to give.
 TEST_F (StockDevice, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
