@@ -1100,6 +1100,9 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
     if (!answer.valid)
         return;
 
+    // Setting the values runs a copy's code or the session's, whose loop may follow another DAW:
+    // the next page was this DAW's to give, and what the next one is asked starts afresh.
+    const auto era = toldEra;
     const bool hasClass = answer.vst3Class.isNotEmpty();
 
     if (!hasClass)
@@ -1152,6 +1155,9 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
             logLiveDeviceTold (answer, className, result, {});
             nativeParams.saveNativeParamsSeen();
 
+            if (toldEra != era)
+                return;
+
             if (askNextPage (answer, ref, state->askedAt, true))
                 return;
         }
@@ -1180,6 +1186,9 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
         // The copy's code may close the entry while it takes the values.
         const auto ref = entry.ref;
         apply (entry, found->row, withoutMidiCcRows (answer.rows), true, nullptr, false);
+
+        if (toldEra != era)
+            return;
 
         if (askNextPage (answer, ref, state->askedAt, false))
             return;

@@ -337,18 +337,27 @@ bool ParameterFollower::toldReplacesPlaying (const ChainDevice& device, const Li
 
 void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const
 {
-    for (const auto& owned : chains.getEntries())
+    // A row's change reaches the session, whose work may close entries or read them again: each
+    // row is taken from what the chains hold at that moment.
+    const auto held = [this] (const TrackChainEntry* wanted)
     {
-        const auto& entry = *owned;
+        for (const auto& owned : chains.getEntries())
+            if (owned.get() == wanted)
+                return true;
+        return false;
+    };
 
-        if (!entryUsable (entry))
-            continue;
+    std::vector<const TrackChainEntry*> walked;
 
-        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
+    for (const auto& owned : chains.getEntries())
+        if (entryUsable (*owned))
+            walked.push_back (owned.get());
 
-        for (size_t row = 0; row < count; ++row)
-            call (entry, row);
-    }
+    for (const auto* entry : walked)
+        for (size_t row = 0; held (entry) && entryUsable (*entry) &&
+                             row < std::min (entry->rows.size(), entry->chain.devices.size());
+             ++row)
+            call (*entry, row);
 }
 
 void ParameterFollower::retranslateForTempo()
@@ -538,8 +547,12 @@ void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
     if (processor == nullptr || state == nullptr)
         return;
 
+    // The session's answer to the change may close the entry: held, the processor keeps its state
+    // until the change is through.
+    const auto held = r.ownEffect;
+
     if (const auto settings = toldSettingsOf (*entry, row, kind, *state, *processor))
-        if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
+        if (setOnProcessor (*held, *settings) && ownEffectChanged)
             ownEffectChanged (*processor);
 
     state->answered = false;

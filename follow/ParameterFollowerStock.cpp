@@ -568,13 +568,16 @@ void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LivePa
     }
 
     const bool alreadyNotTold = entry.rows[row].knobsNotTold;
+    // The own effect's change reaches the session, whose loop may follow another DAW: the next
+    // page is not asked of that DAW.
+    const auto era = toldEra;
     applyToldStockValues (entry, row, answer.rows);
     nativeParams.saveNativeParamsSeen();
     chains.setKnobsNotTold (ref, row, answer.notFollowed || (answer.from > 0 && alreadyNotTold));
 
     // The row operations may have changed the entry; the state is found again.
     const auto* now = chains.findEntry (ref);
-    state = now != nullptr ? ownEffectState (*now, row) : nullptr;
+    state = now != nullptr && toldEra == era ? ownEffectState (*now, row) : nullptr;
 
     if (state == nullptr)
         return;

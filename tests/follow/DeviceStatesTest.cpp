@@ -292,6 +292,107 @@ TEST_F (ToldTempo, TemposOutside20To999CountAsNoneAndAnEqualOneChangesNothing)
     EXPECT_EQ (retranslated, 1);
 }
 
+// The session's answer to a retranslated effect may read a track again with another chain: the
+// walk goes on over what the chains hold then.
+TEST_F (ToldTempo, AnEffectRetranslatedForTheTempoWhoseChangeReadsItsTrackAgainLeavesTheRestToTheNewChain)
+{
+    if (findDawDeviceMapping ("BitwigDevice", "Delay+") == nullptr)
+        GTEST_SKIP() << "no Bitwig Delay+ row";
+
+    follower->takeDeviceStates ({}, 1, false,
+                                {told ("Delay+", true, {}, "BitwigDevice"), told ("Delay+", true, {}, "BitwigDevice")},
+                                false, false);
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("BitwigDevice", "Delay+"));
+    rows.push_back (mappedRow ("BitwigDevice", "Delay+"));
+    put (track(), {dawDevice ("BitwigDevice", "Delay+"), dawDevice ("BitwigDevice", "Delay+")}, std::move (rows));
+    follower->chainsChanged();
+
+    int retranslated = 0;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (++retranslated == 1)
+            put (track(), {plugInDevice()}, std::vector<ChainRow> (1));
+    };
+    follower->setTempo (90.0);
+
+    EXPECT_EQ (retranslated, 1) << "the second delay went with the chain it was read from";
+    ASSERT_NE (chains->entryFor (track()), nullptr);
+    EXPECT_EQ (chains->entryFor (track())->chain.devices.size(), 1u);
+}
+
+// The own effect's change reaches the session, whose work may run a plug-in's code and its
+// loop, in which another DAW is followed: the next page was this DAW's to give.
+TEST_F (StockDevice, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    ASSERT_NE (chains->entryFor (track())->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+
+    // Asked again, the playing own effect answers its first page with a change.
+    const auto before = asks.size();
+    follower->askTrackAgain ({}, track().index);
+    ASSERT_EQ (asks.size(), before + 1);
+    ASSERT_EQ (asks.back().from, 0);
+
+    // As taking another DAW's link and its asker do.
+    std::vector<ParameterFollower::Ask> nextDaw;
+    bool switched = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (switched, true))
+            return;
+
+        follower->forgetKeptValues();
+        follower->setAsker ([&nextDaw] (const ParameterFollower::Ask& ask) { nextDaw.push_back (ask); });
+    };
+    follower->takeParamAnswer (
+        answerOf (track(), "Fruity Compressor", 0, 40, {byText ("Threshold", -30, -60, 0, "-30.0 dB")}));
+
+    ASSERT_TRUE (switched) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), before + 1);
+    EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
+}
+
+// The session's answer to the own effect's change may read the track again with another chain,
+// which lets the row's processor go while the row is made to follow the DAW again.
+TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseChangeClosesItsEntryLeavesTheNewChainAsked)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    auto* own = chains->entryFor (track())->rows[0].ownEffect.get();
+    ASSERT_NE (own, nullptr) << log.lines.joinIntoString ("\n");
+
+    // Something else set the effect: following the DAW again puts its told values back.
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (own->getProcessor());
+    auto other = processor.currentSettings();
+    other.compressor.ratio = 9.0f;
+    processor.applySettings (other);
+
+    bool readAgain = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (readAgain, true))
+            return;
+
+        put (track(), {dawDevice ("FlEffect", "Fruity Limiter")}, std::vector<ChainRow> (1));
+    };
+    const auto before = asks.size();
+    follower->followDawAgain (track(), 0);
+
+    ASSERT_TRUE (readAgain);
+    ASSERT_GT (asks.size(), before);
+    EXPECT_EQ (asks.back().device, "Fruity Limiter");
+    follower->ownEffectChanged = nullptr;
+    tickFor (1000);
+}
+
 TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
 {
     chains->dawName = "FL Studio";

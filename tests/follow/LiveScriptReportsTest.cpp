@@ -184,6 +184,44 @@ TEST_F (LiveScriptReports, ADeviceTheSetNoLongerHoldsStaysOut)
 }
 
 // The own effect's change reaches the session, whose work may run a plug-in's code and its
+// loop, in which another DAW is followed: the next page was Live's to give.
+TEST_F (LiveScriptReports, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
+{
+    putLive ({dawDevice ("Reverb", "Big Room")});
+    askInto();
+    answerAsks (vocalsWith (R"(,["Decay Time",4500,200,60000,"4.50 s"])"), 2);
+    ASSERT_NE (playing (0), nullptr) << log.lines.joinIntoString ("\n");
+    ASSERT_EQ (asks.size(), 3u) << "the own effect is asked from its first parameter";
+    ASSERT_EQ (asks[2].from, 0);
+
+    // As taking another DAW's link and its asker do.
+    std::vector<ParameterFollower::Ask> nextDaw;
+    bool switched = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (switched, true))
+            return;
+
+        follower->forgetKeptValues();
+        follower->setAsker ([&nextDaw] (const ParameterFollower::Ask& ask) { nextDaw.push_back (ask); });
+    };
+
+    // The decay, now longer, comes on the first page this time.
+    juce::StringArray filler;
+    for (int i = 0; i < 66; ++i)
+        filler.add ("[\"Extra " + juce::String (i) + "\",0,0,1,\"0\"]");
+    answerAsks (parseJson (R"({"tracks":[{"name":"Drums"},{"name":"Vocals","devices":[
+        {"name":"Big Room","class_name":"Reverb","class_display_name":"Reverb","params":[
+            ["Device On",1,0,1,"On"],["Mix",0.3,0,1,"30 %","Dry/Wet"],["Decay Time",9000,200,60000,"9.00 s"],)" +
+                           filler.joinIntoString (",") + "]}]}]}"),
+                3);
+
+    ASSERT_TRUE (switched) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), 3u);
+    EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
+}
+
+// The own effect's change reaches the session, whose work may run a plug-in's code and its
 // loop, in which the track is read again with another chain: the told device's line still
 // names the device as it was told.
 TEST_F (LiveScriptReports, ATrackReadAgainWhileItsPlayingDeviceTakesAnAnswerIsNamedAsItWas)

@@ -332,6 +332,39 @@ TEST_F (ParameterFollowerAsks, APlugInCopyIsAskedThreeTimesAndAnswersComePageByP
     EXPECT_EQ (asks.size(), 6u);
 }
 
+// Setting an answer's values runs the copy's code, whose own loop may follow another DAW: what
+// that DAW is asked starts from its own devices, not from the last DAW's next page.
+TEST_F (ParameterFollowerAsks, AnAnswerWhoseCopySwitchedDawAsksTheNextDawForNoNextPage)
+{
+    const auto vocals = track ("Vocals", 1, "7");
+    auto& entry = putGain (vocals);
+    const auto gainId = idOf (*parameterNamed (entry.rows[0], "Gain"));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    // As taking another DAW's link and its asker do.
+    std::vector<ParameterFollower::Ask> nextDaw;
+    test::RunsCodeOnChange copyCode;
+    copyCode.once = [&]
+    {
+        follower->forgetKeptValues();
+        follower->setAsker ([&nextDaw] (const ParameterFollower::Ask& ask) { nextDaw.push_back (ask); });
+    };
+    parameterNamed (entry.rows[0], "Gain")->addListener (&copyCode);
+    follower->takeParamAnswer (answerOf (vocals, "Halverin Test Gain", 0, 40, {byId (gainId, 0.3)}));
+    parameterNamed (chains->entryFor (vocals)->rows[0], "Gain")->removeListener (&copyCode);
+
+    ASSERT_TRUE (copyCode.once == nullptr);
+    EXPECT_NEAR (parameterNamed (chains->entryFor (vocals)->rows[0], "Gain")->getValue(), 0.3f, 1.0e-6f);
+    EXPECT_EQ (asks.size(), 1u);
+    EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
+
+    // The copy is asked afresh, from its first parameter.
+    tickFor (1500);
+    ASSERT_EQ (nextDaw.size(), 1u);
+    EXPECT_EQ (nextDaw[0].from, 0);
+}
+
 TEST_F (ParameterFollowerAsks, WithoutAnAskerTheTickOnlyTidiesAndTellsAChangeWhenThereWasOne)
 {
     int told = 0;
