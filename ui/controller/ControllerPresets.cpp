@@ -281,7 +281,21 @@ void ControllerPresets::finishPresetRequest()
 
 void ControllerPresets::askPresetNameFor (const TrackRef& track)
 {
-    if (context.session.presetPluginsOf (track).empty())
+    // Asked for their states, the track's copies may run a loop of their own in which the user
+    // asks for another preset: that later request or question stands, and this track's read ends
+    // unasked unless the later one is this track's too.
+    const int requestsBefore = presetRequests, questionsBefore = nameQuestions;
+    const bool empty = context.session.presetPluginsOf (track).empty();
+    if (requestsBefore != presetRequests || questionsBefore != nameQuestions)
+    {
+        const auto askedNow = [&track] (const std::optional<TrackRef>& ref)
+        { return ref.has_value() && isSameTrack (*ref, track); };
+        if (!askedNow (namedTrack) && !askedNow (presetRequest))
+            context.session.endMakePreset (track);
+        return;
+    }
+
+    if (empty)
     {
         context.session.endMakePreset (track);
         context.tellProblem ("HALVERIN plays none of the plug-ins on " + track.name +
