@@ -607,61 +607,6 @@ TEST_F (PresetsAskedInThePrompt, ANameAskedWhileTheReadBeforeEndsKeepsThePrompt)
         << "a read stays open with its question gone";
 }
 
-// Keys' chain is read and its copy is asked for its state before its name is asked. That copy
-// runs a message loop of its own, in which the user asks a preset of Vocal, whose chain plays:
-// Vocal's question is the later one and keeps the prompt, and Keys' read ends unasked.
-TEST_F (PresetsAskedInThePrompt, ANameAskedWhileTheCopyTellsItsStateKeepsThePrompt)
-{
-    class LoopingCopy final : public test::QuietPluginInstance
-    {
-    public:
-        explicit LoopingCopy (std::function<void()> whileAsked)
-            : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
-        {
-        }
-
-        void getStateInformation (juce::MemoryBlock& state) override
-        {
-            state = test::testGainWholeState (0.75f);
-            if (auto call = std::exchange (whileAsked, {}))
-                call();
-        }
-
-    private:
-        std::function<void()> whileAsked;
-    };
-
-    const auto prompt = [&] { return controller->popUps().openPrompt(); };
-    const auto keys = test::armedTrack ("Keys").track;
-    const auto keysRef = TolvenSession::makePresetRef (keys);
-    bool requested = false;
-    TrackChain chain;
-    chain.name = "Keys";
-    chain.devices = {gainDevice (0.5f)};
-    ChainRow row;
-    row.text = row.deviceName = gain.name;
-    row.kind = kindVst3;
-    row.slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
-                                                  [&]
-                                                  {
-                                                      requested = true;
-                                                      controller->presets().requestPresetFrom (vocal.track, false);
-                                                  }),
-                                              "Looping");
-    session->trackChains().putReadChain (keysRef, std::move (chain), {row}, true);
-
-    controller->presets().requestPresetFrom (keys, false);
-
-    ASSERT_TRUE (requested);
-    ASSERT_NE (prompt(), nullptr);
-    EXPECT_EQ (prompt()->textField().getText(), "Vocal") << "the earlier request took the later one's prompt";
-    EXPECT_EQ (session->trackChains().findEntry (keysRef), nullptr) << "a read stays open with its question gone";
-
-    prompt()->finish (true);
-    ASSERT_EQ (library().presets().size(), 1u);
-    EXPECT_EQ (library().presets().front().name, "Vocal");
-}
-
 TEST_F (Presets, ThePresetMenuRenamesDuplicatesSetsTheDefaultAndDeletes)
 {
     const auto a = library().add ("Alpha", {}, {});
@@ -1286,4 +1231,40 @@ TEST_F (Presets, APresetsPagePickedWhileTheUnfoldReadsAPresetRequestsChainStands
     EXPECT_EQ (controller->pages().openPageNumber(), 2);
     EXPECT_EQ (controller->pages().pagePreset(), picked) << "the page asked first covered the one picked since";
     EXPECT_EQ (session->editedPresetKey(), picked);
+}
+
+// Keys' chain is read and its copy is asked for its state before its name is asked. That copy
+// runs a message loop of its own, in which the user asks a preset of Vocal, whose chain plays:
+// Vocal's question is the later one and keeps the prompt, and Keys' read ends unasked.
+TEST_F (PresetsAskedInThePrompt, ANameAskedWhileTheCopyTellsItsStateKeepsThePrompt)
+{
+    const auto prompt = [&] { return controller->popUps().openPrompt(); };
+    const auto keys = test::armedTrack ("Keys").track;
+    const auto keysRef = TolvenSession::makePresetRef (keys);
+    bool requested = false;
+    TrackChain chain;
+    chain.name = "Keys";
+    chain.devices = {gainDevice (0.5f)};
+    ChainRow row;
+    row.text = row.deviceName = gain.name;
+    row.kind = kindVst3;
+    row.slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                  [&]
+                                                  {
+                                                      requested = true;
+                                                      controller->presets().requestPresetFrom (vocal.track, false);
+                                                  }),
+                                              "Looping");
+    session->trackChains().putReadChain (keysRef, std::move (chain), {row}, true);
+
+    controller->presets().requestPresetFrom (keys, false);
+
+    ASSERT_TRUE (requested);
+    ASSERT_NE (prompt(), nullptr);
+    EXPECT_EQ (prompt()->textField().getText(), "Vocal") << "the earlier request took the later one's prompt";
+    EXPECT_EQ (session->trackChains().findEntry (keysRef), nullptr) << "a read stays open with its question gone";
+
+    prompt()->finish (true);
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (library().presets().front().name, "Vocal");
 }
