@@ -276,6 +276,15 @@ void TrackChains::openAddedPlugins (std::vector<ChainRow>& rows, const TrackChai
             if (endRequested)
                 return;
 
+            // A reload's entry counts as loaded, so in that loop the user may have taken this
+            // plug-in away and added another, which takes the same number: that stands, and the
+            // copy opened here goes unheard.
+            if (const auto* chosen = previousRowWith (previousRows, &ChainRow::addedKey, key))
+            {
+                rows.push_back (*chosen);
+                continue;
+            }
+
             row.addedKey = key;
             row.rackDepth = 0;
             rows.push_back (std::move (row));

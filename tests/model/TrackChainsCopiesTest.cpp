@@ -623,3 +623,69 @@ TEST_F (TrackChainsCopiesTest, KeptOwnEffectSettingsGoOnTheRowsOwnEffect)
     EXPECT_FALSE (chains->applyKeptOwnEffectSettings (plain, chain, 0, vocals()));
     EXPECT_FALSE (chains->applyKeptOwnEffectSettings (row, chainWith ({"Other"}), 0, vocals()));
 }
+
+TEST_F (TrackChainsCopiesTest, APlugInAddedAgainWhileItsKeptCopyOpensStands)
+{
+    // The user takes the kept plug-in away and adds one again while the kept one opens: the new
+    // one takes the same number, and it is the one that plays.
+    const auto added = trackChainKey (chainWith ({})) + "|+added#1";
+    store (StandInTable::deviceStandInsFileName, added, gainRecord());
+
+    auto during = std::make_shared<std::function<void()>>();
+    make (true,
+          [during]
+          {
+              if (auto run = std::exchange (*during, {}))
+                  run();
+
+              return LoadOptions{};
+          });
+    chains->crashGuard().leaveOut (gainClassHex, "It crashed HALVERIN while it was loading.");
+    std::vector<std::shared_ptr<MonitorSlot>> gone;
+    chains->onCopiesGone = [&gone] (const auto& copies) { gone.insert (gone.end(), copies.begin(), copies.end()); };
+
+    const auto ref = vocals();
+    chains->setKeptTracks ({ref});
+    chains->ensureEntry (ref, true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return returnLoaded (ref); }));
+    const auto addedRows = [this, &ref, &added]
+    {
+        std::vector<const ChainRow*> rows;
+
+        for (const auto& row : chains->findEntry (ref)->rows)
+            if (row.addedKey == added)
+                rows.push_back (&row);
+
+        return rows;
+    };
+    ASSERT_EQ (addedRows().size(), 1u);
+    ASSERT_TRUE (addedRows().front()->leftOut);
+
+    std::shared_ptr<MonitorSlot> chosen;
+    *during = [this, ref, &chosen, &added]
+    {
+        const auto& rows = chains->findEntry (ref)->rows;
+        const auto place =
+            std::find_if (rows.begin(), rows.end(), [&added] (const auto& r) { return r.addedKey == added; });
+        ASSERT_NE (place, rows.end());
+        chains->removeAddedPlugin (ref, (int)(place - rows.begin()));
+
+        juce::String message;
+        ASSERT_TRUE (chains->addVst3Class (ref, index.modules().front().classes.front(), message)) << message;
+
+        for (const auto& row : chains->findEntry (ref)->rows)
+            if (row.addedKey == added)
+                chosen = row.slot;
+    };
+
+    // Retry reads the track again, and its kept plug-in opens at the load's end.
+    chains->retryPlugin (gainClassHex);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return *during == nullptr && returnLoaded (ref); }));
+    ASSERT_NE (chosen, nullptr);
+
+    const auto rows = addedRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_EQ (rows.front()->slot, chosen) << "the plug-in the user added was replaced";
+    EXPECT_TRUE (std::find (gone.begin(), gone.end(), chosen) == gone.end());
+    EXPECT_TRUE (findStandIn (chains->deviceStandInTable(), project, added).has_value());
+}
