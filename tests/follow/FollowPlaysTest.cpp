@@ -749,10 +749,20 @@ TEST_F (CompareModeRig, ACompareSwitchedOnAgainWhileItEndsKeepsItsOwnReason)
         report ({vox});
         follow->setCompare (true);
     };
+    // What the window reads each time the follower tells it of a change.
+    juce::StringArray shown;
+    follow->changeHook = [&]
+    {
+        if (again && session->isMutedByFollow() && follow->compareEndReason() != 0)
+            shown.add ("on, ended " + juce::String (follow->compareEndReason()));
+    };
     link->state (LiveLinkState::silent);
     session->onSessionChange = nullptr;
 
     ASSERT_TRUE (again);
+    test::runMessageLoopUntil ([] { return false; }, 300);
+    follow->changeHook = nullptr;
+    EXPECT_TRUE (shown.isEmpty()) << shown.joinIntoString ("; ");
     EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
     EXPECT_TRUE (session->isMutedByFollow()) << "the later switch stands";
     EXPECT_EQ (follow->compareEndReason(), 0) << "a compare that is on has not ended";
