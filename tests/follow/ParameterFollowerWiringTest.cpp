@@ -536,6 +536,7 @@ TEST_F (ParameterFollowerWiring, ALinkBackWhileItsAskingIsTakenOffKeepsAskingFor
     session->onSessionChange = nullptr;
 
     ASSERT_TRUE (back);
+    test::runMessageLoopUntil ([] { return false; }, 300);
     EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
     session->trackChains().tellChanged();
     EXPECT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)))
