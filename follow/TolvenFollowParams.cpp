@@ -60,7 +60,14 @@ void TolvenFollow::syncParameterAsker()
     }
 
     followKeys.clear();
+    const auto links = linksTaken;
     parameters.setAsker ({});
+
+    // Rows no longer waiting go to their lanes, whose plug-in code may take the DAW's return or
+    // another DAW in its own loop: the asking that call set up stands.
+    if (linksTaken != links || parameterFollowOn)
+        return;
+
     parameters.setFollowSwitch ({});
     parameters.setFileDawAsking (false);
     link->setParameterFollow (false);

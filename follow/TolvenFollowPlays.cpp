@@ -467,6 +467,12 @@ void TolvenFollow::endCompare (int reason, const juce::String& names)
 
     link->setCompare (false);
     session.setMutedByFollow (false);
+
+    // Unmuting runs the session's change hook, whose loop may have switched compare on again:
+    // that compare has not ended.
+    if (session.isMutedByFollow())
+        return;
+
     compareEnd = reason;
     compareNames = names;
 }

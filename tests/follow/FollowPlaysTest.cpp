@@ -729,6 +729,46 @@ TEST_F (CompareModeRig, EndsWhenTheLinkStopsAnsweringUntilItIsBack)
     EXPECT_EQ (follow->compareEndReason(), 0);
 }
 
+TEST_F (CompareModeRig, ACompareSwitchedOnAgainWhileItEndsKeepsItsOwnReason)
+{
+    // The link goes silent while comparing: HALVERIN's monitoring is unmuted first, and what that
+    // changes runs code whose own loop has the DAW back and compare switched on again.
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    bool again = false;
+    session->onSessionChange = [&]
+    {
+        if (again || session->isMutedByFollow())
+            return;
+
+        again = true;
+        link->state (LiveLinkState::connected);
+        report ({vox});
+        follow->setCompare (true);
+    };
+    // What the window reads each time the follower tells it of a change.
+    juce::StringArray shown;
+    follow->changeHook = [&]
+    {
+        if (again && session->isMutedByFollow() && follow->compareEndReason() != 0)
+            shown.add ("on, ended " + juce::String (follow->compareEndReason()));
+    };
+    link->state (LiveLinkState::silent);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (again);
+    test::runMessageLoopUntil ([] { return false; }, 300);
+    follow->changeHook = nullptr;
+    EXPECT_TRUE (shown.isEmpty()) << shown.joinIntoString ("; ");
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+    EXPECT_TRUE (session->isMutedByFollow()) << "the later switch stands";
+    EXPECT_EQ (follow->compareEndReason(), 0) << "a compare that is on has not ended";
+    EXPECT_EQ (follow->comparedNames(), "Vox");
+}
+
 TEST_F (CompareModeRig, IsSwitchedOffWithFollowing)
 {
     makeFollow();

@@ -502,3 +502,43 @@ TEST_F (ParameterFollowerWiring, ADawPickedWhileTheLinkIsTakenOffStands)
     EXPECT_EQ (follow->linkState(), LiveLinkState::waiting);
     EXPECT_FALSE (link->running);
 }
+
+TEST_F (ParameterFollowerWiring, ALinkBackWhileItsAskingIsTakenOffKeepsAskingForTheStoredValues)
+{
+    // Cubase's side tells the stock devices it also saves.
+    link->given.tellsStoredDeviceValues = true;
+    link->state (LiveLinkState::connected);
+
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "CubaseDevice";
+    device.name = "Compressor";
+    chain.devices.push_back (device);
+    const auto ref = test::armedTrack ("Vocal").track;
+    session->trackChains().putReadChain (ref, chain, std::vector<ChainRow> (1), true);
+    session->trackChains().tellChanged();
+    ASSERT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+
+    // The DAW goes silent: ending the asking lets the row's chain go to its lane, whose plug-in
+    // code runs its own loop, where the DAW is back.
+    bool back = false;
+    session->onSessionChange = [&]
+    {
+        if (back || follow->linkState() != LiveLinkState::silent)
+            return;
+
+        back = true;
+        link->state (LiveLinkState::connected);
+    };
+    link->state (LiveLinkState::silent);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (back);
+    test::runMessageLoopUntil ([] { return false; }, 300);
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+    session->trackChains().tellChanged();
+    EXPECT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)))
+        << "the DAW's stored values are asked for again";
+}
