@@ -444,6 +444,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     auto& state = stockAsks[key];
     const auto* mapping = mappingOfRow (entry, row);
     const auto device = entry.chain.devices[row];
+    const auto asked = stockIdentity (entry, row);
 
     const auto giveUp = [&]
     {
@@ -457,7 +458,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
 
         if (mapping != nullptr && still != stockAsks.end() && still->second.answered)
             if (const auto* now = chains.findEntry (ref))
-                giveUpAsking (*now, row, given);
+                giveUpAsking (*now, row, given, asked);
     };
 
     // Three asks after the first are allowed, four in all.

@@ -504,6 +504,62 @@ TEST_F (StockDevice, ALoadWhoseChangeReadsTheTrackAgainLeavesTheNewDeviceAsked)
     EXPECT_EQ (asks.back().device, "Fruity Limiter");
 }
 
+// The end of a row's wait tells the chains' owner, whose work may read the track again with
+// another device in the row's place: the give-up words were the first device's.
+TEST_F (StockDevice, AWaitEndedWhileTheTrackIsReadAgainGivesTheNewDeviceNoGiveUpWords)
+{
+    chains->dawName = "FL Studio";
+
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE (refused ? "refused four times" : "never answered");
+        const auto ref = track (refused ? "Keys" : "Vocals", refused ? 3 : 1);
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u);
+
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
+
+            if (readAgain || entry == nullptr || entry->rows[0].waitingForSettings)
+                return;
+
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", "Fruity Limiter")}, std::vector<ChainRow> (1));
+        };
+
+        for (int i = 0; i < 4 && refused; ++i)
+        {
+            auto answer = answerOf (ref, "Fruity Compressor", 0, 0, {}, false);
+            answer.error = "not_selected";
+            follower->takeParamAnswer (answer);
+
+            if (i < 3)
+                tickFor (1500);
+        }
+
+        for (int i = 0; i < 60 && !readAgain; ++i)
+        {
+            advance (500);
+            follower->tick();
+        }
+
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        // Looked at once the first device's wait ended: the new one has its own asks to come.
+        ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
+        const auto* entry = chains->entryFor (ref);
+        ASSERT_EQ (entry->chain.devices[0].name, "Fruity Limiter");
+        EXPECT_EQ (entry->rows[0].askNote, juce::String());
+        EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Limiter on " + ref.name + ": asked 4 times").isEmpty())
+            << log.lines.joinIntoString ("\n");
+    }
+}
+
 TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
 {
     chains->dawName = "FL Studio";
