@@ -488,8 +488,9 @@ TEST_F (StockDevice, ALoadWhoseChangeReadsTheTrackAgainLeavesTheNewDeviceAsked)
         limiter.push_back (mappedRow ("FlEffect", "Fruity Limiter"));
         put (track(), {dawDevice ("FlEffect", "Fruity Limiter")}, std::move (limiter));
     };
-    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
-                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    follower->takeParamAnswer (
+        answerOf (track(), "Fruity Compressor", 0, 0,
+                  {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
     chains->onChanged = [this] { follower->chainsChanged(); };
 
     ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
