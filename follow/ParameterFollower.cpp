@@ -394,12 +394,14 @@ void ParameterFollower::tickOnce()
                     {
                         changedFlag = true;
                         state.answered = true;
-                        // What the chains' owner runs may drop the state and the entry.
+                        // What the chains' owner runs may drop the state and the entry, or
+                        // read the track again with another device in the row's place.
                         const auto given = state;
+                        const auto asked = stockIdentity (entry, row);
                         chains.waitForDawSettings (ref, row, false);
 
                         if (const auto* now = chains.findEntry (ref))
-                            giveUpAsking (*now, row, given);
+                            giveUpAsking (*now, row, given, asked);
                     }
                     else
                         pending = true;
@@ -454,12 +456,13 @@ bool ParameterFollower::askAgainLater (StockAskState& state)
     return true;
 }
 
-void ParameterFollower::giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state)
+void ParameterFollower::giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state,
+                                      const std::optional<StockIdentity>& asked)
 {
     const auto* mapping = mappingOfRow (entry, row);
     const auto identity = stockIdentity (entry, row);
 
-    if (mapping == nullptr || !identity)
+    if (mapping == nullptr || !identity || !asked || identity->name != asked->name || identity->nth != asked->nth)
         return;
 
     juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + identity->name + " on " + entry.ref.name +

@@ -315,7 +315,9 @@ private:
     /** Runs the call, or, when it is under way already, once more after it. */
     static void runSettled (bool& inside, bool& again, const std::function<void()>& call);
     bool askAgainLater (StockAskState& state);
-    void giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state);
+    // asked: the device the state was asked for; a row that holds another device by now is left alone.
+    void giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state,
+                       const std::optional<StockIdentity>& asked);
 
     // Answers and changes.
     std::optional<FoundRow> findPluginRowForAnswer (const LiveParamAnswer& answer) const;

@@ -370,11 +370,13 @@ bool ParameterFollower::playToldLiveDevice (const TrackRef& ref, size_t row, con
 
     // Copied first: loading the own effect may change the states it lives in.
     const auto memory = told;
+    const auto era = toldEra;
 
     if (!chains.takeDawValues (ref, (int)row, settings))
         return false;
 
-    if (const auto* now = chains.findEntry (ref); now != nullptr && row < now->rows.size())
+    // The chains' owner may have followed another DAW meanwhile, which asks its own effects afresh.
+    if (const auto* now = chains.findEntry (ref); now != nullptr && toldEra == era && row < now->rows.size())
     {
         const auto& r = now->rows[row];
         const auto* processor = ownProcessorOf (r);
@@ -442,6 +444,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     auto& state = stockAsks[key];
     const auto* mapping = mappingOfRow (entry, row);
     const auto device = entry.chain.devices[row];
+    const auto asked = stockIdentity (entry, row);
 
     const auto giveUp = [&]
     {
@@ -455,7 +458,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
 
         if (mapping != nullptr && still != stockAsks.end() && still->second.answered)
             if (const auto* now = chains.findEntry (ref))
-                giveUpAsking (*now, row, given);
+                giveUpAsking (*now, row, given, asked);
     };
 
     // Three asks after the first are allowed, four in all.
@@ -489,6 +492,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
                 names.insert (name.upToFirstOccurrenceOf ("@", false, false));
 
             const auto memory = state.memory;
+            const auto era = toldEra;
 
             if (chains.takeDawValues (ref, row, settings))
             {
@@ -496,7 +500,11 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
                                           " plays as TOLVEN's own effect, with " + juce::String ((int)names.size()) +
                                           " settings told" + (mapping->fitted ? "." : " (its sound not measured yet)."));
 
-                if (const auto* now = chains.findEntry (ref); now != nullptr && rowPlaysMappedEffect (*now, row))
+                // The chains' owner may have read the track again, or followed another DAW: the
+                // told values are only this device's, on the row it still holds.
+                if (const auto* now = chains.findEntry (ref); now != nullptr && toldEra == era &&
+                                                              mappingOfRow (*now, row) == mapping &&
+                                                              rowPlaysMappedEffect (*now, row))
                     if (auto* own = ownEffectState (*now, row))
                     {
                         own->memory = memory;
@@ -568,16 +576,28 @@ void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LivePa
     }
 
     const bool alreadyNotTold = entry.rows[row].knobsNotTold;
+    const std::weak_ptr<MonitorSlot> own = entry.rows[row].ownEffect;
     // The own effect's change reaches the session, whose loop may follow another DAW: the next
-    // page is not asked of that DAW.
+    // page is not asked of that DAW. Its work may also read the track again: the row's mark is
+    // only this own effect's.
     const auto era = toldEra;
     applyToldStockValues (entry, row, answer.rows);
     nativeParams.saveNativeParamsSeen();
+
+    const auto stillThisEffect = [&]
+    {
+        const auto* now = chains.findEntry (ref);
+        return now != nullptr && toldEra == era && row < now->rows.size() && now->rows[row].ownEffect == own.lock();
+    };
+
+    if (!stillThisEffect())
+        return;
+
     chains.setKnobsNotTold (ref, row, answer.notFollowed || (answer.from > 0 && alreadyNotTold));
 
     // The row operations may have changed the entry; the state is found again.
     const auto* now = chains.findEntry (ref);
-    state = now != nullptr && toldEra == era ? ownEffectState (*now, row) : nullptr;
+    state = stillThisEffect() ? ownEffectState (*now, row) : nullptr;
 
     if (state == nullptr)
         return;
@@ -594,14 +614,18 @@ NativeParamResult ParameterFollower::applyToldStockValues (const TrackChainEntry
 {
     const auto ref = entry.ref;
     const auto device = entry.chain.devices[row];
+    const std::weak_ptr<MonitorSlot> held = entry.rows[row].ownEffect;
+    const auto era = toldEra;
 
+    // The switch first: it tells the chains' owner, whose work may read the track again or follow
+    // another DAW; the rest of the values are only this own effect's.
     if (device.kindTag == "CubaseDevice")
         if (const auto* bypass = bypassRowOf (rows))
             chains.setRowBypassParameter (ref, row, bypass->value >= 0.5);
 
     const auto* now = chains.findEntry (ref);
 
-    if (now == nullptr || row >= now->rows.size())
+    if (now == nullptr || row >= now->rows.size() || toldEra != era || now->rows[row].ownEffect != held.lock())
         return {};
 
     auto* state = ownEffectState (*now, row);

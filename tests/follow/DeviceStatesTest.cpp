@@ -393,6 +393,174 @@ TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseChangeClosesItsEntryLeavesT
     tickFor (1000);
 }
 
+// A Cubase bypass row tells the chains' owner first, whose work may read the track again with
+// another device in the row's place: the told values were the first device's.
+TEST_F (StockDevice, ACubaseBypassWhoseSwitchReadsTheTrackAgainLeavesTheNewDevicesEffectAlone)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("CubaseDevice", "Compressor"));
+    put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::move (rows));
+
+    bool readAgain = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+
+        if (std::exchange (readAgain, true))
+            return;
+
+        std::vector<ChainRow> gate;
+        gate.push_back (mappedRow ("CubaseDevice", "Gate"));
+        put (track(), {dawDevice ("CubaseDevice", "Gate")}, std::move (gate));
+    };
+    int changedEffects = 0;
+    follower->ownEffectChanged = [&changedEffects] (const OwnEffectProcessor&) { ++changedEffects; };
+    follower->takeParamChanges ({changeOf (
+        track(), "Compressor", {byText ("Bypass", 1.0, 0, 1, "On"), byText ("Threshold", -20, -60, 0, "-20.0")})});
+    chains->onChanged = [this] { follower->chainsChanged(); };
+
+    ASSERT_TRUE (readAgain);
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->chain.devices[0].name, "Gate");
+    const auto* state = follower->ownEffectState (*entry, 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->toldHistory.empty()) << state->toldHistory.size();
+    EXPECT_EQ (changedEffects, 0);
+    const auto& processor = dynamic_cast<OwnEffectProcessor&> (entry->rows[0].ownEffect->getProcessor());
+    EXPECT_EQ (settingsToJson (processor.currentSettings()),
+               settingsToJson (standInFromMapping (*findDawDeviceMapping ("CubaseDevice", "Gate"))));
+}
+
+// The answer's change reaches the session, whose work may read the track again: the mark that
+// the DAW can't tell the knobs belongs to the effect that was answered, not to its successor.
+TEST_F (StockDevice, AnAnswerWhoseChangeReadsTheTrackAgainLeavesTheNewRowsKnobsTold)
+{
+    chains->dawName = "FL Studio";
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("FlEffect", "Fruity Compressor"));
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::move (rows));
+    askInto();
+
+    bool readAgain = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (std::exchange (readAgain, true))
+            return;
+
+        std::vector<ChainRow> limiter;
+        limiter.push_back (mappedRow ("FlEffect", "Fruity Limiter"));
+        put (track(), {dawDevice ("FlEffect", "Fruity Limiter")}, std::move (limiter));
+    };
+    auto answer = answerOf (track(), "Fruity Compressor", 0, 0, {byText ("Threshold", -30, -60, 0, "-30.0 dB")});
+    answer.notFollowed = true;
+    follower->takeParamAnswer (answer);
+    follower->ownEffectChanged = nullptr;
+
+    ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
+    const auto* entry = chains->entryFor (track());
+    ASSERT_EQ (entry->chain.devices[0].name, "Fruity Limiter");
+    EXPECT_FALSE (entry->rows[0].knobsNotTold);
+    EXPECT_TRUE (log.starting ("HALVERIN: Fruity Limiter on Vocals: its DAW can't tell").isEmpty());
+}
+
+// Loading a told device tells the chains' owner, whose work may read the track again with
+// another device that plays already: that one is still asked for its own values.
+TEST_F (StockDevice, ALoadWhoseChangeReadsTheTrackAgainLeavesTheNewDeviceAsked)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    bool readAgain = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+
+        if (readAgain || chains->entryFor (track())->rows[0].ownEffect == nullptr)
+            return;
+
+        readAgain = true;
+        std::vector<ChainRow> limiter;
+        limiter.push_back (mappedRow ("FlEffect", "Fruity Limiter"));
+        put (track(), {dawDevice ("FlEffect", "Fruity Limiter")}, std::move (limiter));
+    };
+    follower->takeParamAnswer (
+        answerOf (track(), "Fruity Compressor", 0, 0,
+                  {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    chains->onChanged = [this] { follower->chainsChanged(); };
+
+    ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
+    const auto* entry = chains->entryFor (track());
+    ASSERT_EQ (entry->chain.devices[0].name, "Fruity Limiter");
+    const auto* state = follower->ownEffectState (*entry, 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_FALSE (state->answered);
+    EXPECT_TRUE (state->memory.numbers.empty() && state->memory.texts.empty());
+    tickFor (1500);
+    ASSERT_FALSE (asks.empty());
+    EXPECT_EQ (asks.back().device, "Fruity Limiter");
+}
+
+// The end of a row's wait tells the chains' owner, whose work may read the track again with
+// another device in the row's place: the give-up words were the first device's.
+TEST_F (StockDevice, AWaitEndedWhileTheTrackIsReadAgainGivesTheNewDeviceNoGiveUpWords)
+{
+    chains->dawName = "FL Studio";
+
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE (refused ? "refused four times" : "never answered");
+        const auto ref = track (refused ? "Keys" : "Vocals", refused ? 3 : 1);
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u);
+
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
+
+            if (readAgain || entry == nullptr || entry->rows[0].waitingForSettings)
+                return;
+
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", "Fruity Limiter")}, std::vector<ChainRow> (1));
+        };
+
+        for (int i = 0; i < 4 && refused; ++i)
+        {
+            auto answer = answerOf (ref, "Fruity Compressor", 0, 0, {}, false);
+            answer.error = "not_selected";
+            follower->takeParamAnswer (answer);
+
+            if (i < 3)
+                tickFor (1500);
+        }
+
+        for (int i = 0; i < 60 && !readAgain; ++i)
+        {
+            advance (500);
+            follower->tick();
+        }
+
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        // Looked at once the first device's wait ended: the new one has its own asks to come.
+        ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
+        const auto* entry = chains->entryFor (ref);
+        ASSERT_EQ (entry->chain.devices[0].name, "Fruity Limiter");
+        EXPECT_EQ (entry->rows[0].askNote, juce::String());
+        EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Limiter on " + ref.name + ": asked 4 times").isEmpty())
+            << log.lines.joinIntoString ("\n");
+    }
+}
+
 TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
 {
     chains->dawName = "FL Studio";
@@ -564,6 +732,46 @@ TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSetting
     EXPECT_EQ (chains->entryFor (track())->rows[1].ownEffect, nullptr);
     EXPECT_TRUE (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 2)")[0].endsWith (
         "Its main settings were not all read, so it stays out (needs: Threshold; Ratio)."));
+}
+
+// Loading the told device tells the chains' owner, whose work may follow another DAW: Live's
+// answer doesn't stand for that DAW, which asks the own effect afresh.
+TEST_F (StockDevice, ALiveDeviceWhoseLoadLetsAnotherDawInIsAskedByThatDaw)
+{
+    put (track(), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    std::vector<ParameterFollower::Ask> nextDaw;
+    bool switched = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+
+        if (switched || chains->entryFor (track())->rows[0].ownEffect == nullptr)
+            return;
+
+        // As taking another DAW's link and its asker do.
+        switched = true;
+        follower->forgetKeptValues();
+        follower->setAsker ([&nextDaw] (const ParameterFollower::Ask& ask) { nextDaw.push_back (ask); });
+    };
+    auto answer = answerOf (track(), "Compressor", 0, 0,
+                            {byText ("Threshold", -20, -60, 0, "-20.0 dB"), byText ("Ratio", 4, 1, 100, "4.00 : 1")});
+    answer.vst3Class = "Compressor2";
+    follower->takeParamAnswer (answer);
+    chains->onChanged = [this] { follower->chainsChanged(); };
+
+    ASSERT_TRUE (switched) << log.lines.joinIntoString ("\n");
+    const auto* entry = chains->entryFor (track());
+    const auto* state = follower->ownEffectState (*entry, 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_FALSE (state->answered);
+    tickFor (1500);
+    ASSERT_EQ (nextDaw.size(), 1u);
+    EXPECT_TRUE (nextDaw[0].native);
+    EXPECT_EQ (nextDaw[0].from, 0);
+    EXPECT_EQ (nextDaw[0].track.index, track().index);
 }
 
 TEST_F (StockDevice, ALiveDeviceLeftOutComesInWhenLiveLaterTellsTheSettingItLacked)
