@@ -222,6 +222,13 @@ bool TolvenEffectPage::changeOwnParameter (const juce::String& id, double value)
     return true;
 }
 
+bool TolvenEffectPage::holdsTip() const
+{
+    // The face's own zones may have taken the tip line since: the pointer on a header button
+    // while the keys stay on the page.
+    return isVisible() && (!shownTip || shownTip() == shownHint);
+}
+
 void TolvenEffectPage::sendHint (const juce::String& text)
 {
     shownHint = text;
