@@ -283,7 +283,13 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     if (otherPage)
         endPendingGesture();
     else
-        pageKnobs->endDragOfGoneRow (newFacts.settings);
+    {
+        // The owner's answer to the wheel's end may bring newer content than these settings,
+        // where the drag's rows are still there.
+        pageKnobs->endWheelOfGoneRow (newFacts.settings);
+        if (shows == call)
+            pageKnobs->endDragOfGoneRow (newFacts.settings);
+    }
     if (shows != call)
         return; // the owner's answer to that end showed newer content
     if (otherPage)
