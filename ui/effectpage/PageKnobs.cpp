@@ -4,8 +4,6 @@
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
-#include "ui/theme/TextStyles.h"
-#include "ui/theme/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
 #include "ui/effectpage/PageGraph.h"
@@ -18,6 +16,8 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,14 +45,25 @@ void TolvenEffectPage::PageKnobs::endPendingGesture()
         endWheelGesture();
 }
 
+namespace
+{
+    bool rowGone (const std::vector<OwnSetting>& settings, const juce::String& id)
+    {
+        return std::none_of (settings.begin(), settings.end(), [&id] (const OwnSetting& row) { return row.id == id; });
+    }
+} // namespace
+
+// A gesture whose row the new content drops ends now, on the row's last value: once the row is
+// gone its end could no longer be told.
+void TolvenEffectPage::PageKnobs::endWheelOfGoneRow (const std::vector<OwnSetting>& settings)
+{
+    if (wheelParamId.isNotEmpty() && rowGone (settings, wheelParamId))
+        endWheelGesture();
+}
+
 void TolvenEffectPage::PageKnobs::endDragOfGoneRow (const std::vector<OwnSetting>& settings)
 {
-    // A gesture whose row the new content drops ends now, on the row's last value: once the row
-    // is gone its end could no longer be told.
-    const auto gone = [&settings] (const juce::String& id)
-    { return std::none_of (settings.begin(), settings.end(), [&id] (const OwnSetting& row) { return row.id == id; }); };
-    if (wheelParamId.isNotEmpty() && gone (wheelParamId))
-        endWheelGesture();
+    const auto gone = [&settings] (const juce::String& id) { return rowGone (settings, id); };
     if (dragKey.isEmpty())
         return;
     if (dragKey.startsWith ("point:"))

@@ -76,6 +76,8 @@ public:
     void endDrag (bool report);
     /** Ends a drag or wheel gesture still under way, reported as ended. */
     void endPendingGesture();
+    /** Ends the pending wheel gesture, reported, when the new settings have its row no longer. */
+    void endWheelOfGoneRow (const std::vector<OwnSetting>& settings);
     /** Ends a row's drag, reported, when the new settings have that row no longer. */
     void endDragOfGoneRow (const std::vector<OwnSetting>& settings);
     /** Forgets every drag, wheel and press of the content that went away. */

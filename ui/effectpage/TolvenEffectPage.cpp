@@ -222,6 +222,13 @@ bool TolvenEffectPage::changeOwnParameter (const juce::String& id, double value)
     return true;
 }
 
+bool TolvenEffectPage::holdsTip() const
+{
+    // The face's own zones may have taken the tip line since: the pointer on a header button
+    // while the keys stay on the page.
+    return isVisible() && (!shownTip || shownTip() == shownHint);
+}
+
 void TolvenEffectPage::sendHint (const juce::String& text)
 {
     shownHint = text;
@@ -276,7 +283,13 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     if (otherPage)
         endPendingGesture();
     else
-        pageKnobs->endDragOfGoneRow (newFacts.settings);
+    {
+        // The owner's answer to the wheel's end may bring newer content than these settings,
+        // where the drag's rows are still there.
+        pageKnobs->endWheelOfGoneRow (newFacts.settings);
+        if (shows == call)
+            pageKnobs->endDragOfGoneRow (newFacts.settings);
+    }
     if (shows != call)
         return; // the owner's answer to that end showed newer content
     if (otherPage)

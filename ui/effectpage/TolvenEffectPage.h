@@ -249,6 +249,8 @@ public:
     std::function<void()> onFollow;
     /** The hint the face is to show now. */
     std::function<void (const juce::String&)> onHint;
+    /** What the face's tip line says now: new content rewrites only a tip the page put there. */
+    std::function<juce::String()> shownTip;
     /** A point in the face's coordinates that the face keeps: the page reports a miss there. */
     std::function<bool (juce::Point<float>)> faceClaimsPoint;
 
@@ -354,6 +356,7 @@ private:
     // The hint the face holds from the page, and whether the pointer's control sent it last.
     juce::String shownHint;
     bool hintOfHover = false;
+    bool holdsTip() const;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
     unsigned shownContent = 0;
     // Counts the show calls: an answer to an end reported inside one may show newer content.

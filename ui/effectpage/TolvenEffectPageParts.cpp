@@ -41,7 +41,7 @@ auto TolvenEffectPage::makeKnobs() -> std::unique_ptr<PageKnobs>
             hintOfHover = true;
             sendHint (text);
         },
-        [this] (const juce::String& text) { return hintOfHover && isVisible() && text != shownHint; },
+        [this] (const juce::String& text) { return hintOfHover && text != shownHint && holdsTip(); },
         [this] (const juce::MouseCursor& cursor) { setMouseCursor (cursor); },
         [this] (int ms) { startTimer (ms); },
         [this] { stopTimer(); },
@@ -85,7 +85,7 @@ auto TolvenEffectPage::makeKeys() -> std::unique_ptr<PageKeys>
             hintOfHover = false;
             sendHint (text);
         },
-        [this] (const juce::String& text) { return !hintOfHover && isVisible() && text != shownHint; },
+        [this] (const juce::String& text) { return !hintOfHover && text != shownHint && holdsTip(); },
         [this] { toggleExplainer(); },
         [this] (const juce::String& key, bool animate) { pageLayout->toggleFold (key, animate); },
         [this] (float delta) { pageLayout->scrollBy (delta); },

@@ -200,6 +200,7 @@ TolvenFace::TolvenFace()
         if (hintLines->changeTip (text))
             repaint();
     };
+    effectPage.shownTip = [this] { return hintLines->tipText(); };
     effectPage.onExplainerToggled = [this]
     {
         if (pointerInput->hoverKindNow() == (int)zoneKind::pageExplainer)

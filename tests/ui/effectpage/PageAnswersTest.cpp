@@ -1,6 +1,7 @@
 #include "effects/OwnParameterValues.h"
 #include "tests/ui/effectpage/PagePointer.h"
 
+#include <algorithm>
 #include <functional>
 
 /** A gesture whose reports the owner answers by changing what the page shows. */
@@ -217,6 +218,47 @@ namespace
         OwnSettingDrag fresh (rowOfQ (answered));
         answered.setOwnParameter ("band2.q", dragValue (fresh, 15.0, false));
         EXPECT_DOUBLE_EQ (steps[0].value, rowOfQ (answered).value);
+    }
+
+    // A wheel gesture on one point and a drag of another are both under way when content without
+    // either band's rows comes; the owner answers the wheel's end with content that has them
+    // again: the drag goes on there, told no end.
+    TEST_F (PageAnswers, ADragTheNewerContentKeepsGoesOnAfterTheWheelsEndWasAnswered)
+    {
+        const auto shown = eqFacts ({0, 1});
+        show (shown);
+        const auto points = page.eqPoints();
+        ASSERT_GE (points.size(), 2u);
+        const juce::Point<float> wheeled{points[0].x, points[0].y}, dragged{points[1].x, points[1].y};
+
+        Pointer pointer (page);
+        pointer.wheel (wheeled, 0.1f);
+        pointer.press (dragged);
+        pointer.dragTo (dragged.translated (3.0f, -3.0f));
+        pointer.dragTo (dragged.translated (30.0f, -30.0f));
+
+        auto without = shown;
+        without.settings.erase (std::remove_if (without.settings.begin(), without.settings.end(),
+                                                [] (const OwnSetting& row)
+                                                { return row.id == "band1.q" || row.id.startsWith ("band2."); }),
+                                without.settings.end());
+        reports.clear();
+        page.onValueChanged = [&] (const juce::String& id, double value, bool ended)
+        {
+            reports.push_back ({id, value, ended});
+            if (id == "band1.q" && ended)
+                page.showEffect (shown);
+        };
+        page.showEffect (without);
+        ASSERT_EQ (Recorder().ends ("band1.q", reports), 1);
+        for (const auto& r : reports)
+            EXPECT_FALSE (r.id.startsWith ("band2.")) << r.id << ": an end told of the drag the page still shows";
+
+        reports.clear();
+        pointer.dragTo (dragged.translated (40.0f, -40.0f));
+        pointer.release (dragged.translated (40.0f, -40.0f));
+        page.onValueChanged = nullptr;
+        EXPECT_GE (Recorder().ends ("band2.hz", reports), 1) << "the drag ended before its release";
     }
 
     TEST_F (PageAnswers, NewerContentShownInTheAnswerToAnEndStands)

@@ -1,4 +1,5 @@
 #include "app/platform/WindowHostKeys.h"
+#include "tests/support/EffectPageSamples.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/ChainListColours.h"
@@ -465,6 +466,48 @@ TEST_F (FaceKeys, FocusBroughtToAnEdgeZoneShowsItsRing)
     face->focusEdgeZone (false);
     EXPECT_TRUE (face->showsKeyboardFocus());
     EXPECT_TRUE (face->focusRingPlan().has_value());
+}
+
+// The keys stay on a page's control while the pointer rests on a button of the face's header,
+// whose words the tip line says: new content from the DAW changing that control's keys leaves the
+// button's words there; with the tip still the page's, the new keys' words replace it.
+TEST_F (FaceKeys, NewContentLeavesTheTipTheFacesPointerTookWhileTheKeysStayOnThePage)
+{
+    ui::FacePage page;
+    page.title = "Tremolo";
+    page.identity = "Tremolo1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    auto& effect = face->effectPageChild();
+    auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+    tremolo.standIn.tremolo.sync = 0.0f;
+    effect.showEffect (tremolo); // as the controller hands it over
+    ASSERT_TRUE (effect.isVisible());
+
+    focus ("back");
+    for (int i = 0; i < 40 && effect.focusedKey() != "handle:lfo"; ++i)
+        ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_EQ (effect.focusedKey(), "handle:lfo");
+    ASSERT_TRUE (face->tipText().startsWith ("Left and Right change the rate")) << face->tipText();
+
+    const auto back = zone ("back");
+    ASSERT_TRUE (back.help.isNotEmpty());
+    face->mouseMove (mouseEventAt (back.bounds.getCentre(), back.bounds.getCentre()));
+    ASSERT_EQ (face->tipText(), back.help);
+
+    tremolo.standIn.tremolo.sync = 1.0f;
+    effect.showEffect (tremolo);
+    EXPECT_EQ (effect.focusedKey(), "handle:lfo");
+    EXPECT_EQ (face->tipText(), back.help) << "the page wrote over the tip of the button under the pointer";
+
+    // The keys take the tip back; the DAW's next change tells the new words again.
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_TRUE (press (KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (effect.focusedKey(), "handle:lfo");
+    ASSERT_TRUE (face->tipText().startsWith ("Up and Down change the depth")) << face->tipText();
+    tremolo.standIn.tremolo.sync = 0.0f;
+    effect.showEffect (tremolo);
+    EXPECT_TRUE (face->tipText().startsWith ("Left and Right change the rate")) << face->tipText();
 }
 
 // Tab from Back walks into the effect page, whose first stop is the explainer behind the mark in
