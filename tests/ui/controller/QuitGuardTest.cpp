@@ -39,7 +39,7 @@ namespace
             guard = std::make_unique<ui::QuitGuard> (ui::QuitGuard::Context{
                 *session, *follow, collector.extras(), collector, [this] { ++quits; }, [] { return true; },
                 [this] { ++whys; }, [] {}, [this] { ++inFront; },
-                [this] (bool quitting) { foldBacks.push_back (quitting); }, [this] { ++refreshes; }});
+                [this] (bool quitting) { foldBacks.push_back (quitting); return true; }, [this] { ++refreshes; }});
         }
     };
 } // namespace
