@@ -165,15 +165,15 @@ TEST (QuitHeldLogFacts, AShowChosenWhileACancelledQuitFoldsBackKeepsTheWindow)
 
         bool asked = false;
         auto* entry = daw.session->trackChains().entryFor (ref);
-        entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
-                                                                 [&]
-                                                                 {
-                                                                     asked = true;
-                                                                     if (showMeanwhile)
-                                                                         controller.controllerCommand (
-                                                                             ui::TolvenController::showCommand);
-                                                                 }),
-                                                             "Looping");
+        entry->rows[0].slot =
+            std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                               [&]
+                                               {
+                                                   asked = true;
+                                                   if (showMeanwhile)
+                                                       controller.controllerCommand (ui::TolvenController::showCommand);
+                                               }),
+                                           "Looping");
         entry->rows[0].settingsNotTaken = false;
 
         ASSERT_NE (host, nullptr);
