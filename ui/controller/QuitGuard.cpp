@@ -8,6 +8,8 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/FactsCollector.h"
 
+#include <utility>
+
 namespace quorlin::tolven::ui
 {
 
@@ -95,14 +97,11 @@ void QuitGuard::cancel()
     clearShownNotice();
     juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
 
-    if (context.foldBack)
-        context.foldBack (false);
+    const bool foldStands = !context.foldBack || context.foldBack (false);
 
-    if (closeAfterCancel)
-    {
-        closeAfterCancel = false;
+    // Shown only to ask, the window goes again, unless the user showed it meanwhile.
+    if (std::exchange (closeAfterCancel, false) && foldStands)
         context.hideWindow();
-    }
 
     context.refresh();
 }

@@ -129,7 +129,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                       [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), factsCollector, theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
-                  [this] (bool quitting) { foldBackAfterQuit (quitting); },
+                  [this] (bool quitting) { return foldBackAfterQuit (quitting); },
                   [this] { refresh(); }, [this] { notices.clearShownNotice(); }}),
       presetActions (
           {session, popups, undo, [this]() -> TolvenFace& { return *face; },
@@ -975,20 +975,26 @@ void TolvenController::showWhyNoQuit()
     }
 }
 
-void TolvenController::foldBackAfterQuit (bool quitting)
+bool TolvenController::foldBackAfterQuit (bool quitting)
 {
     if (!std::exchange (unfoldedForQuit, false))
-        return;
+        return true;
 
     if (quitting)
     {
         window->setStrip (true);
         saveWindowSettings();
+        return true;
     }
-    else if (shown)
-    {
-        foldToStrip (true);
-    }
+
+    if (!shown)
+        return true;
+
+    // Folding ends a preset's edit, whose copies may turn the message loop: a Show chosen there
+    // is the later choice.
+    const int showsBefore = windowShows;
+    foldToStrip (true);
+    return windowShows == showsBefore;
 }
 
 MuteFacts TolvenController::muteFacts() const

@@ -229,8 +229,9 @@ private:
     void showWhyNoQuit();
     void storeEditorStates();
     /** The window unfolded only to ask about a quit folds again: at once when the user said no,
-        in its stored settings when the program quits. */
-    void foldBackAfterQuit (bool quitting);
+        in its stored settings when the program quits. False when the window was shown again
+        while it folded. */
+    bool foldBackAfterQuit (bool quitting);
     double now() const;
     void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();

@@ -51,10 +51,15 @@ namespace
             setup.dataFolder = home.dataFolder();
             session = std::make_unique<TolvenSession> (std::move (setup));
             follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
-            guard = std::make_unique<QuitGuard> (QuitGuard::Context{
-                *session, *follow, collector.extras(), collector, [this] { ++quits; }, [] { return true; }, [] {},
-                [] {}, [] {}, [this] (bool quitting) { foldBacks.push_back (quitting); },
-                [this] { ++guardRefreshes; }});
+            guard = std::make_unique<QuitGuard> (QuitGuard::Context{*session, *follow, collector.extras(), collector,
+                                                                    [this] { ++quits; }, [] { return true; }, [] {},
+                                                                    [] {}, [] {},
+                                                                    [this] (bool quitting)
+                                                                    {
+                                                                        foldBacks.push_back (quitting);
+                                                                        return true;
+                                                                    },
+                                                                    [this] { ++guardRefreshes; }});
             notices = std::make_unique<ControllerNotices> (ControllerNotices::Context{
                 settings, *guard, facts, texts, [] (double, std::function<void()>) {}, 0.0, [this] { ++saves; },
                 [this] { ++refreshes; }});

@@ -34,7 +34,7 @@ namespace
         TolvenWindowFacts facts;
         WindowTexts texts;
         QuitGuard quitGuard{{*session, follow, collector.extras(), collector, {}, [] { return false; }, [] {}, [] {},
-                             [] {}, [] (bool) {}, [] {}}};
+                             [] {}, [] (bool) { return true; }, [] {}}};
         ControllerNotices notices{{settings, quitGuard, facts, texts, [] (double, std::function<void()>) {}, 0.0, [] {},
                                    [] {}}};
         ControllerUpdates updates{{setup, follow, [] { return 0.0; }, [] (double, std::function<void()>) {},

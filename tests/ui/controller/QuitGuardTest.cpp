@@ -36,10 +36,15 @@ namespace
         {
             make();
             follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
-            guard = std::make_unique<ui::QuitGuard> (ui::QuitGuard::Context{
-                *session, *follow, collector.extras(), collector, [this] { ++quits; }, [] { return true; },
-                [this] { ++whys; }, [] {}, [this] { ++inFront; },
-                [this] (bool quitting) { foldBacks.push_back (quitting); }, [this] { ++refreshes; }});
+            guard = std::make_unique<ui::QuitGuard> (
+                ui::QuitGuard::Context{*session, *follow, collector.extras(), collector, [this] { ++quits; },
+                                       [] { return true; }, [this] { ++whys; }, [] {}, [this] { ++inFront; },
+                                       [this] (bool quitting)
+                                       {
+                                           foldBacks.push_back (quitting);
+                                           return true;
+                                       },
+                                       [this] { ++refreshes; }});
         }
     };
 } // namespace

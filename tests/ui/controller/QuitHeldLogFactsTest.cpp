@@ -3,10 +3,20 @@
 // presses unanswered, a real session on the simulated interface and a real controller over it.
 
 #include "app/base/SettingsFileStore.h"
+#include "engine/MonitorSlot.h"
+#include "model/records/ClassIdConversion.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/QuietPluginInstance.h"
+#include "tests/support/TestGainStates.h"
 #include "tests/ui/controller/StudioOneSurfaceRig.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerWindow.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace quorlin::tolven::test
 {
@@ -75,6 +85,105 @@ TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotic
     ASSERT_TRUE (controller.windowFacts().quitHeldTracks.isEmpty());
     EXPECT_EQ (front().text, firstOther) << noticeIds();
     clearSetAsideFiles();
+}
+
+namespace
+{
+    // A copy asked for its state runs a message loop of its own, in which the user's tray
+    // choices come through: `whileAsked` stands for them.
+    class LoopingCopy final : public QuietPluginInstance
+    {
+    public:
+        explicit LoopingCopy (std::function<void()> whileAsked)
+            : QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
+        {
+        }
+
+        void getStateInformation (juce::MemoryBlock& state) override
+        {
+            state = testGainWholeState (0.75f);
+            if (auto call = std::exchange (whileAsked, {}))
+                call();
+        }
+
+    private:
+        std::function<void()> whileAsked;
+    };
+} // namespace
+
+// Quit from the tray while the window is hidden in the strip and Vocal is held muted: the window
+// unfolds to ask, and the user opens a preset's page. Escape cancels: the window folds back, which
+// ends the preset's edit, and goes again. A Show chosen from the tray while the edit's copy tells
+// its state is the later choice: the window stays.
+TEST (QuitHeldLogFacts, AShowChosenWhileACancelledQuitFoldsBackKeepsTheWindow)
+{
+    for (const bool showMeanwhile : {false, true})
+    {
+        SCOPED_TRACE (showMeanwhile ? "Show chosen meanwhile" : "nothing chosen meanwhile");
+        StudioOneMutes daw;
+        const auto gain = daw.rig.installTestGain();
+        ASSERT_TRUE (gain.name.isNotEmpty());
+        juce::Rectangle<double> screen{0, 0, 1280, 1024};
+        FakeWindowHost* host = nullptr;
+        daw.moreWindowSettings = R"("minified": true, "windowClosed": true)";
+        daw.adjustSetup = [&] (ui::TolvenController::Setup& setup)
+        {
+            setup.realProgram = true;
+            setup.makeWindowHost = fakeHostMaker (screen, host);
+            setup.screenArea = [&screen] { return screen; };
+            setup.displayScale = [] { return 1.0; };
+        };
+        daw.holdVocalMuted();
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+        auto& controller = *daw.controller;
+        ASSERT_FALSE (controller.windowVisible());
+
+        controller.controllerCommand (ui::TolvenController::quitCommand);
+        ASSERT_EQ (controller.windowFacts().quitHeldTracks, juce::StringArray ("Vocal"));
+        ASSERT_TRUE (controller.windowVisible()) << "shown to ask";
+        ASSERT_FALSE (controller.mainWindow().strip()) << "unfolded to ask";
+
+        PresetPlugin plugin;
+        plugin.name = gain.name;
+        plugin.kind = kindVst3;
+        plugin.id = classIdToHex (gain.classId);
+        plugin.module = gain.module;
+        auto& library = daw.session->presets();
+        const auto key = library.add ("Lead", {plugin}, {});
+        ASSERT_TRUE (key.isNotEmpty());
+        const auto ref = TolvenSession::presetEditRef (*library.find (key));
+        controller.pages().openPresetPage (key);
+        ASSERT_EQ (controller.pages().openPageNumber(), 2);
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = daw.session->trackChains().findEntry (ref);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                       entry->rows[0].slot != nullptr && daw.session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        bool asked = false;
+        auto* entry = daw.session->trackChains().entryFor (ref);
+        entry->rows[0].slot =
+            std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                               [&]
+                                               {
+                                                   asked = true;
+                                                   if (showMeanwhile)
+                                                       controller.controllerCommand (ui::TolvenController::showCommand);
+                                               }),
+                                           "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        ASSERT_NE (host, nullptr);
+        EXPECT_TRUE (host->callbacks.onKey (quorlin::platform::TolvenKey::escape, false));
+        EXPECT_TRUE (controller.windowFacts().quitHeldTracks.isEmpty());
+        EXPECT_TRUE (asked) << "folding back ended the preset's edit";
+        EXPECT_TRUE (controller.mainWindow().strip()) << "folded back";
+        EXPECT_EQ (controller.windowVisible(), showMeanwhile)
+            << (showMeanwhile ? "the Show chosen meanwhile was undone" : "shown only to ask, it goes again");
+    }
 }
 
 } // namespace quorlin::tolven::test

@@ -90,6 +90,9 @@ struct StudioOneMutes
 
     juce::String dawId = "studio-one";
     juce::String moreSettings; // more of the session's settings file, as `"key": value` pairs
+    juce::String moreWindowSettings; // more of the window's settings file, as `"key": value` pairs
+    // What a test changes in the controller's set-up before it is made.
+    std::function<void (ui::TolvenController::Setup&)> adjustSetup;
     // The window's menus, answered by the test when it sets this before starting.
     std::function<void (std::vector<quorlin::platform::TolvenMenuItem>, std::function<void (int)>)> showMenu;
 
@@ -100,7 +103,9 @@ struct StudioOneMutes
         rig.folder.getChildFile (TolvenSession::settingsFileName)
             .replaceWithText (R"({"dawLink": ")" + dawId + R"(", "followArmedTrack": true)" +
                               (moreSettings.isNotEmpty() ? ", " + moreSettings : juce::String()) + "}");
-        windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": [")" + dawId + R"("]})");
+        windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": [")" + dawId + R"("])" +
+                                    (moreWindowSettings.isNotEmpty() ? ", " + moreWindowSettings : juce::String()) +
+                                    "}");
         setOnWindowsFlag (false);
         session = std::make_unique<TolvenSession> (rig.sourceSetup());
         session->refreshInterfaces();
@@ -133,6 +138,8 @@ struct StudioOneMutes
         setup.realProgram = false;
         setup.tryItWithoutWindow = true;
         setup.showMenu = showMenu;
+        if (adjustSetup)
+            adjustSetup (setup);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->refresh();
         pressesTaken = 0;
