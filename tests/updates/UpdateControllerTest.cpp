@@ -64,6 +64,7 @@ TEST_F (UpdateControllerTest, ATestBuildWithoutTheSwitchIsNotOfferedUpdates)
         EXPECT_EQ (controller.updates().status().kind, updates::UpdateStatus::notOffered);
         EXPECT_EQ (controller.updates().status().currentVersion, "1.1.0");
     }
+    EXPECT_TRUE (logText().contains ("TOLVEN: updates: Test build, doesn't update itself"));
     EXPECT_FALSE (data.getChildFile ("update-check.json").exists());
     EXPECT_FALSE (data.getChildFile ("Updates").exists());
     // No updater started, so the marker is not its to delete.

@@ -59,12 +59,11 @@ void ControllerUpdates::start()
     const auto address = updates::manifestAddress (config).address;
     updateSwitch = context.setup.updateSwitch;
 
+    // A test build sends nothing out: no checker, no installer, only the status that says why,
+    // told to the log like every other.
     if (config.testBuild && !updateSwitch)
     {
-        shown = {};
-        shown.known = true;
-        shown.kind = updates::UpdateStatus::notOffered;
-        shown.currentVersion = version;
+        shown = updates::updateStatus ({}, {}, version, config.downloadPage, config.testBuild, false, updateSwitch);
         return;
     }
 
