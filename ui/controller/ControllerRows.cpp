@@ -642,12 +642,19 @@ void ControllerRows::onEffectValue (const juce::String& id, double value, bool e
     const bool unfollowed = thePages.pageRowUnfollowed();
     // The drag ends where it was made, even when another page opened while its value was set.
     const auto target = openEffectTarget();
+    // Setting the value tells the session's listeners, whose handling may remove a send before
+    // this one: the send is kept by what it is, not where it was.
+    const auto sendSerial = target.send >= 0 ? session.ownSendSerial (target.send) : 0;
     setEffectValue (target, id, value, false);
 
     if (ended)
     {
         if (target.send >= 0)
-            session.syncOwnSendSettings (target.send);
+        {
+            const auto send = session.ownSendIndexOf (sendSerial);
+            if (send >= 0)
+                session.syncOwnSendSettings (send);
+        }
         else
             session.keepDraggedValue (target.track, target.row);
         context.refresh();
