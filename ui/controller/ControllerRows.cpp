@@ -642,14 +642,27 @@ void ControllerRows::onEffectValue (const juce::String& id, double value, bool e
     const bool unfollowed = thePages.pageRowUnfollowed();
     // The drag ends where it was made, even when another page opened while its value was set.
     const auto target = openEffectTarget();
+    // Setting the value tells the session's listeners, whose handling may remove a send before
+    // this one: the send is kept by what it is, not where it was.
+    const auto sendSerial = target.send >= 0 ? session.ownSendSerial (target.send) : 0;
+    const auto device = target.send >= 0 ? ChainDeviceMark{} : standInChoices.deviceMarkOf (target.track, (size_t)target.row);
     setEffectValue (target, id, value, false);
 
     if (ended)
     {
         if (target.send >= 0)
-            session.syncOwnSendSettings (target.send);
-        else
-            session.keepDraggedValue (target.track, target.row);
+        {
+            const auto send = session.ownSendIndexOf (sendSerial);
+            if (send >= 0)
+                session.syncOwnSendSettings (send);
+        }
+        else if (const auto* entry = session.trackChains().findEntry (target.track))
+        {
+            // Likewise a device before the dragged one may go: its value is kept where it stands now.
+            const int row = entry->state == TrackChainEntry::loaded ? rowOfDevice (*entry, device) : target.row;
+            if (row >= 0 && deviceMarkAt (*entry, row).key == device.key)
+                session.keepDraggedValue (target.track, row);
+        }
         context.refresh();
         return;
     }

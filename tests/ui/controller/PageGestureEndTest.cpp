@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::TwoOwnEffects;
@@ -146,4 +147,49 @@ TEST_F (TwoOwnEffects, ADragEndedWhileAnotherEffectsPageOpensIsKeptOnItsOwnEffec
     EXPECT_DOUBLE_EQ (valueOn (2, "ratio"), secondRatio);
     EXPECT_FALSE (keptState (firstKey) == firstBefore) << "the dragged value was never kept";
     EXPECT_TRUE (keptState (secondKey) == secondBefore) << "the other effect was kept in its place";
+}
+
+// The same drag's end while the listeners' handling (a plug-in's loop) lets a device before the
+// dragged one go: the value is kept on the dragged effect where it stands now.
+TEST_F (TwoOwnEffects, ADragEndedWhileAnEarlierDeviceGoesIsKeptOnItsOwnEffect)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    const auto track = controller->pages().track();
+    controller->pages().openDevicePage (track, 2);
+    ASSERT_EQ (controller->pages().row(), 2u);
+    const auto* entry = session->trackChains().findEntry (track);
+    ASSERT_NE (entry, nullptr);
+    const auto project = entry->ref.projectFile;
+    const auto secondKey = vocalRow (2)->addedKey;
+    ASSERT_TRUE (secondKey.isNotEmpty());
+    const auto keptState = [&]
+    {
+        const auto kept = findStandIn (session->trackChains().deviceStandInTable(), project, secondKey);
+        return kept.has_value() ? kept->state : juce::MemoryBlock();
+    };
+    const auto before = keptState();
+
+    auto& page = face().effectPageChild();
+    ASSERT_TRUE (page.onValueChanged);
+    page.onValueChanged ("ratio", 4.0, false);
+
+    const auto listeners = session->onSessionChange;
+    auto* shown = session.get();
+    bool removed = false;
+    session->onSessionChange = [&, shown, done = false]() mutable
+    {
+        if (listeners)
+            listeners();
+        if (std::exchange (done, true))
+            return;
+        shown->trackChains().removeAddedPlugin (track, 1);
+        removed = test::runMessageLoopUntil ([&] { return vocalRow (1) != nullptr && vocalRow (1)->addedKey == secondKey; },
+                                             30000);
+    };
+    page.onValueChanged ("ratio", 6.0, true);
+    session->onSessionChange = listeners;
+
+    ASSERT_TRUE (removed) << "the first device never went";
+    EXPECT_DOUBLE_EQ (valueOn (1, "ratio"), 6.0);
+    EXPECT_FALSE (keptState() == before) << "the dragged value was never kept";
 }
