@@ -4,12 +4,14 @@
 #include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
 #include "model/records/ClassIdConversion.h"
+#include "tests/support/LoopingCopy.h"
 #include "tests/support/QuietPluginInstance.h"
 
 #include <atomic>
 #include <utility>
 
 using namespace quorlin::tolven;
+using quorlin::tolven::test::LoopingCopy;
 
 namespace
 {
@@ -518,31 +520,6 @@ TEST_F (PresetEditingTest, CopiesWaitingToBeReadAgainAfterAMoveStoreNothingIntoT
     session->setEditedPreset ({});
     EXPECT_EQ (gains(), (std::vector<float>{0.25f, 0.5f})) << "leaving the page";
 }
-
-namespace
-{
-// A copy whose state is asked for runs its own message loop, in which the window's posted calls
-// reach the session: `whileAsked` stands for them. It tells Test Gain's state at 0.75.
-class LoopingCopy final : public test::QuietPluginInstance
-{
-public:
-    explicit LoopingCopy (std::function<void()> whileAsked)
-        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
-    {
-    }
-
-    void getStateInformation (juce::MemoryBlock& state) override
-    {
-        state = test::testGainWholeState (0.75f);
-
-        if (auto call = std::exchange (whileAsked, {}))
-            call();
-    }
-
-private:
-    std::function<void()> whileAsked;
-};
-} // namespace
 
 TEST_F (PresetEditingTest, APresetEditedWhileACopysStateIsReadKeepsTheOtherPlugInsState)
 {

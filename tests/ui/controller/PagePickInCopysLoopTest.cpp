@@ -1,4 +1,5 @@
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LoopingCopy.h"
 #include "ui/controller/ControllerEditorWindows.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/QuietPluginInstance.h"
@@ -12,32 +13,8 @@
 #include <utility>
 
 using namespace quorlin::tolven;
+using quorlin::tolven::test::LoopingCopy;
 using quorlin::tolven::test::RowActions;
-
-namespace
-{
-// A copy asked for its state runs a message loop of its own, in which the window's posted
-// clicks come through: `whileAsked` stands for them.
-class LoopingCopy final : public test::QuietPluginInstance
-{
-public:
-    explicit LoopingCopy (std::function<void()> whileAsked)
-        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
-    {
-    }
-
-    void getStateInformation (juce::MemoryBlock& state) override
-    {
-        state = test::testGainWholeState (0.75f);
-
-        if (auto call = std::exchange (whileAsked, {}))
-            call();
-    }
-
-private:
-    std::function<void()> whileAsked;
-};
-} // namespace
 
 // A page asked for while a preset's page is open ends that preset's edit, which asks its copies
 // for their states. A copy that runs its own loop lets the user pick another page meanwhile: that

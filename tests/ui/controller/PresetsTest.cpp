@@ -3,6 +3,7 @@
 #include "tests/session/InstalledClasses.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LoopingCopy.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
@@ -16,6 +17,7 @@
 #include <utility>
 
 using namespace quorlin::tolven;
+using quorlin::tolven::test::LoopingCopy;
 
 namespace
 {
@@ -1162,31 +1164,6 @@ TEST_F (PresetsBesideALoad, APlugInMovedWhileAnotherChainLoadsIsGettingReadyUnti
     EXPECT_TRUE (settled()) << pageRow ("Shaper", 0)->text;
     EXPECT_EQ (pageRow ("Shaper", 0)->number, 0);
 }
-
-namespace
-{
-/** A copy that runs a message loop of its own while it tells its state, in which the window's
-    posted clicks come through: `whileAsked` stands for them. */
-class LoopingCopy final : public test::QuietPluginInstance
-{
-public:
-    explicit LoopingCopy (std::function<void()> whileAsked)
-        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
-    {
-    }
-
-    void getStateInformation (juce::MemoryBlock& state) override
-    {
-        state = test::testGainWholeState (0.75f);
-
-        if (auto call = std::exchange (whileAsked, {}))
-            call();
-    }
-
-private:
-    std::function<void()> whileAsked;
-};
-} // namespace
 
 // A preset's page asked for from the folded window unfolds it first. The unfold's refresh goes on
 // with a preset request whose chain is ready now, and reads the chain's copies: one runs a loop of

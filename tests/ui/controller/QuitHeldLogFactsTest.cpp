@@ -6,6 +6,7 @@
 #include "engine/MonitorSlot.h"
 #include "model/records/ClassIdConversion.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LoopingCopy.h"
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
 #include "tests/ui/controller/StudioOneSurfaceRig.h"
@@ -86,30 +87,6 @@ TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotic
     EXPECT_EQ (front().text, firstOther) << noticeIds();
     clearSetAsideFiles();
 }
-
-namespace
-{
-    // A copy asked for its state runs a message loop of its own, in which the user's tray
-    // choices come through: `whileAsked` stands for them.
-    class LoopingCopy final : public QuietPluginInstance
-    {
-    public:
-        explicit LoopingCopy (std::function<void()> whileAsked)
-            : QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
-        {
-        }
-
-        void getStateInformation (juce::MemoryBlock& state) override
-        {
-            state = testGainWholeState (0.75f);
-            if (auto call = std::exchange (whileAsked, {}))
-                call();
-        }
-
-    private:
-        std::function<void()> whileAsked;
-    };
-} // namespace
 
 // Quit from the tray while the window is hidden in the strip and Vocal is held muted: the window
 // unfolds to ask, and the user opens a preset's page. Escape cancels: the window folds back, which

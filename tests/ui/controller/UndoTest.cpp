@@ -3,6 +3,7 @@
 #include "model/PresetLibrary.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LoopingCopy.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
@@ -16,6 +17,7 @@
 #include <utility>
 
 using namespace quorlin::tolven;
+using quorlin::tolven::test::LoopingCopy;
 
 namespace
 {
@@ -27,30 +29,6 @@ PresetPlugin plugin (const juce::String& name)
     p.id = juce::String::repeatedString ("0", 31) + name.substring (0, 1);
     return p;
 }
-
-// A copy whose state is asked for runs its own message loop, in which the window's posted clicks
-// come through: `whileAsked` stands for them, at the ask they come with (from 1).
-class LoopingCopy final : public test::QuietPluginInstance
-{
-public:
-    LoopingCopy (int atAsk, std::function<void()> whileAsked)
-        : test::QuietPluginInstance ("Looping"), asksLeft (atAsk), whileAsked (std::move (whileAsked))
-    {
-    }
-
-    void getStateInformation (juce::MemoryBlock& state) override
-    {
-        state = test::testGainWholeState (0.75f);
-
-        if (--asksLeft == 0)
-            if (auto call = std::exchange (whileAsked, {}))
-                call();
-    }
-
-private:
-    int asksLeft;
-    std::function<void()> whileAsked;
-};
 
 /** A controller over a real session and preset library, its window shown through a fake host; the
     controller's clock is the test's. */
