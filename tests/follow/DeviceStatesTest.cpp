@@ -645,6 +645,34 @@ TEST_F (StockDevice, FourRefusalsGiveTheRowItsWordsAndTwoBitwigDevicesOfOneNameT
     EXPECT_FALSE (asked.contains ("Tool#0")) << "no table row for it, or no second chain device";
 }
 
+TEST_F (StockDevice, AnAnswerWithNoSettingTheTableReadsIsAskedAgainThenTheRowSaysToTurnAKnob)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ ((int)asks.size(), i + 1);
+        follower->takeParamAnswer (
+            answerOf (track(), "Fruity Compressor", 0, 0, {byText ("Sparkle", 0.5, 0, 1, "50 %")}));
+        EXPECT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr) << "nothing it reads was told";
+        tickFor (1500);
+    }
+
+    tickFor (10000);
+    EXPECT_EQ (asks.size(), 4u);
+    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor told no setting TOLVEN reads yet").size(), 3u)
+        << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor told no setting TOLVEN reads (").joinIntoString ("\n"),
+               "TOLVEN: FL Studio's Fruity Compressor told no setting TOLVEN reads (1 unknown); it stays out.");
+    const auto* entry = chains->entryFor (track());
+    EXPECT_FALSE (entry->rows[0].waitingForSettings);
+    EXPECT_EQ (entry->rows[0].askNote,
+               "FL Studio told the settings of Fruity Compressor without the values HALVERIN reads, so it doesn't "
+               "play it. Turn a knob on Fruity Compressor in FL Studio, and HALVERIN asks again.");
+}
+
 TEST_F (StockDevice, ALiveDeviceTheDawRefusesStopsWaitingAtOnceAndOneNeverAnsweredAfter3000Ms)
 {
     put (track(), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
