@@ -375,7 +375,14 @@ void TolvenFollow::dawProgramEnded()
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
     {
         juce::Logger::writeToLog ("HALVERIN: " + link->dawName() + "'s program ended; taken as silent now");
+        const auto told = linksTaken;
         link->state (LiveLinkState::silent);
+
+        // Going silent stops what plays, whose plug-in code may switch following off or pick
+        // another DAW in its own loop: that later choice stands, and its link starts afresh.
+        if (linksTaken != told || state != LiveLinkState::silent)
+            return;
+
         backAfterSilence = true;
         link->reset();
     }
