@@ -1131,8 +1131,9 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
             noteRenumbered (entry, reported);
 
             // Asking for its chain may run plug-in code, whose own loop took the DAW's next
-            // report or another DAW: the update that took it applied its own plan.
-            if (armReportsTaken != reports || linksTaken != links)
+            // report, another DAW or a plan made again (the plan read here may be that one): the
+            // update that took it applied its own plan.
+            if (armReportsTaken != reports || linksTaken != links || tracksHandedOver != handed)
                 return;
         }
 
