@@ -375,7 +375,14 @@ void TolvenFollow::dawProgramEnded()
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
     {
         juce::Logger::writeToLog ("HALVERIN: " + link->dawName() + "'s program ended; taken as silent now");
+        const auto told = linksTaken;
         link->state (LiveLinkState::silent);
+
+        // Going silent stops what plays, whose plug-in code may switch following off or pick
+        // another DAW in its own loop: that later choice stands, and its link starts afresh.
+        if (linksTaken != told || state != LiveLinkState::silent)
+            return;
+
         backAfterSilence = true;
         link->reset();
     }
@@ -1124,8 +1131,9 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
             noteRenumbered (entry, reported);
 
             // Asking for its chain may run plug-in code, whose own loop took the DAW's next
-            // report or another DAW: the update that took it applied its own plan.
-            if (armReportsTaken != reports || linksTaken != links)
+            // report, another DAW or a plan made again (the plan read here may be that one): the
+            // update that took it applied its own plan.
+            if (armReportsTaken != reports || linksTaken != links || tracksHandedOver != handed)
                 return;
         }
 

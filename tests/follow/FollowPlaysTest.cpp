@@ -235,6 +235,41 @@ TEST_F (FollowPlanRig, AReportTakenWhileARenumberedTracksChainIsAskedForStands)
     EXPECT_EQ (follow->followPlan().tracks.size(), 1u);
 }
 
+TEST_F (FollowPlanRig, APlanRemadeWhileARenumberedTracksChainIsAskedForStands)
+{
+    // Asking for the renumbered track's chain runs what the session's change runs, in whose own
+    // loop the user lets instrument tracks play: the plan made then holds one track more.
+    makeFollow();
+    auto audio3 = track ("Audio 3", "1", 2);
+    audio3.devicesTold = true;
+    ASSERT_TRUE (play ({audio3}));
+
+    auto audio4 = track ("Audio 4", "1", 3);
+    audio4.devicesTold = true;
+    auto synth = track ("Synth", "", 4);
+    synth.midiTrack = true;
+    synth.inputCategory = "midi";
+    synth.inputType = "All Ins";
+    bool nested = false;
+    session->onSessionChange = [&]
+    {
+        if (!nested && rig.linesContaining ("TOLVEN: Audio 4 was Audio 3 a moment ago") == 1)
+        {
+            nested = true;
+            follow->setPlayInstrumentTracks (true);
+        }
+    };
+    report ({audio4, synth});
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (nested) << rig.logLines().joinIntoString ("\n");
+
+    ASSERT_EQ (follow->followPlan().tracks.size(), 2u);
+    juce::StringArray names;
+    for (const auto& row : session->laneRows())
+        names.add (row.track.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Audio 3|Synth") << "the later plan plays, the old chain on for Audio 4";
+}
+
 TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
 {
     auto quad = test::device ("Duo");

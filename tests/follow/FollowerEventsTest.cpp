@@ -483,6 +483,35 @@ TEST_F (FollowerEventsTest, AReportAfterAnEndedProgramConnectsFirst)
     EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox");
 }
 
+TEST_F (FollowerEventsTest, FollowingSwitchedOffWhileAnEndedProgramsSilenceRunsPluginCodeStaysOff)
+{
+    makeFollow();
+    follow->appStarted();
+    connect();
+    report ({track ("Vox", "1")});
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+    // Going silent lets the copy go; its code's own loop switches following off.
+    std::function<void()> off = [&] { follow->setFollowing (false); };
+    follow->changeHook = [&]
+    {
+        ++changes;
+        if (auto call = std::exchange (off, {}))
+            call();
+    };
+    follow->dawProgramEnded();
+    ASSERT_TRUE (off == nullptr) << "the silence ran the copy's code";
+    EXPECT_EQ (follow->linkState(), LiveLinkState::off);
+    EXPECT_FALSE (link->isRunning());
+    EXPECT_EQ (link->resets, 0) << "the stopped link has nothing to start over";
+
+    // Following on again: the first report is the DAW's, not a return after the silence.
+    follow->setFollowing (true);
+    EXPECT_EQ (follow->linkState(), LiveLinkState::waiting);
+    report ({track ("Vox", "1")});
+    EXPECT_EQ (follow->linkState(), LiveLinkState::waiting) << "only the link tells it is connected";
+}
+
 TEST_F (FollowerEventsTest, AReportTakenWhileTheConnectOfAnEarlierOneRunsPluginCodeIsNotUndoneByIt)
 {
     makeFollow();
