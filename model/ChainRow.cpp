@@ -1,5 +1,6 @@
 #include "model/ChainRow.h"
 
+#include "app/base/CrashMemory.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
@@ -313,6 +314,17 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
         row.slot->setOff (row.switchedHere.has_value() ? *row.switchedHere : row.isBypassed());
 
     return row;
+}
+
+juce::MemoryBlock copyStateOf (const MonitorSlot& copy)
+{
+    auto& processor = copy.getProcessor();
+    const bool plugIn = dynamic_cast<juce::AudioPluginInstance*> (&processor) != nullptr;
+    const auto step = crashmemory::endStepOnExit (
+        plugIn ? crashmemory::beginStep (copy.key, copy.getName(), crashmemory::Step::settings) : 0);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
 }
 
 } // namespace quorlin::tolven

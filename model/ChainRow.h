@@ -165,4 +165,9 @@ struct ChainRow
     load gave one, else the own effect that plays in its place. The loaded result is taken over. */
 ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin loaded, const juce::String& dawName);
 
+/** A copy's whole state. A plug-in hands it over in its own code, inside a settings step of the
+    crash memory under the copy's key, so a crash there is blamed on it at the next start; an own
+    effect's is ours and takes no step. */
+juce::MemoryBlock copyStateOf (const MonitorSlot& copy);
+
 } // namespace quorlin::tolven

@@ -1,6 +1,5 @@
 #include "model/TrackChains.h"
 
-#include "app/base/CrashMemory.h"
 #include "app/base/OneShotTimer.h"
 #include "app/base/OwnStoreWriter.h"
 #include "app/base/Possessive.h"
@@ -26,18 +25,6 @@ namespace
     bool isPresetOrigin (const ChainOrigin& origin)
     {
         return origin.kind >= ChainOrigin::byName && origin.kind <= ChainOrigin::byDefault;
-    }
-
-    juce::MemoryBlock stateOf (MonitorSlot& slot)
-    {
-        // A plug-in hands its state over in its own code, so a crash there is blamed on it at
-        // the next start; an own effect's is ours.
-        const bool plugIn = dynamic_cast<juce::AudioPluginInstance*> (&slot.getProcessor()) != nullptr;
-        const auto step = crashmemory::endStepOnExit (
-            plugIn ? crashmemory::beginStep (slot.key, slot.getName(), crashmemory::Step::settings) : 0);
-        juce::MemoryBlock state;
-        slot.getProcessor().getStateInformation (state);
-        return state;
     }
 
     const juce::String ownEffectClassPrefix ("own:");
@@ -654,7 +641,7 @@ void TrackChains::keepCopyState (StandInTable& table, const juce::File& projectF
     if (held == nullptr || !before.has_value())
         return;
 
-    const auto state = stateOf (*held);
+    const auto state = copyStateOf (*held);
 
     if (stillHoldsPlugIn (table, file, at, *before))
         keepStandInState (table, file, at, state);

@@ -40,16 +40,6 @@ namespace
         return entry.returnStandIn.has_value() && isPluginCopy (entry.returnStandIn->slot);
     }
 
-    juce::MemoryBlock stateOf (const MonitorSlot& slot)
-    {
-        // The copy hands its state over in its own code: a crash there is blamed on it.
-        const auto step = crashmemory::endStepOnExit (
-            crashmemory::beginStep (slot.key, slot.getName(), crashmemory::Step::settings));
-        juce::MemoryBlock state;
-        slot.getProcessor().getStateInformation (state);
-        return state;
-    }
-
     // Measures one row: copies slower than monitoring allows are bypassed unless the user keeps
     // them on or they are the instrument, which has no dry sound to fall back on.
     void measureOneRow (ChainRow& row, double rate)
@@ -520,7 +510,7 @@ std::optional<KeptRowState> TrackChains::keptRowStateOf (const TrackChainEntry& 
         kept.savedControllerState = device.controllerState;
         // Last, and held: the copy's code may run a message loop of its own in which the entry closes.
         const auto copy = row.slot;
-        kept.copyState = stateOf (*copy);
+        kept.copyState = copyStateOf (*copy);
     }
 
     if (kept.switchedHere == std::optional<bool> (true) || kept.keepOn || kept.copyEdited)

@@ -3,7 +3,6 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/base/CrashMemory.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
@@ -29,17 +28,6 @@ namespace
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         return state;
-    }
-
-    /** A send's copy's state. A plug-in hands it over in its own code, so a crash there is
-        blamed on it at the next start; an own effect's is ours. */
-    juce::MemoryBlock stateOf (const MonitorSlot& copy)
-    {
-        auto& processor = copy.getProcessor();
-        const bool plugIn = dynamic_cast<juce::AudioPluginInstance*> (&processor) != nullptr;
-        const auto step = crashmemory::endStepOnExit (
-            plugIn ? crashmemory::beginStep (copy.key, copy.getName(), crashmemory::Step::settings) : 0);
-        return stateOf (processor);
     }
 
     /** The stored fields of a send playing an own effect with these settings. */
@@ -467,7 +455,7 @@ void TolvenSession::syncAllOwnSendSettings()
 
     for (const auto& [serial, copy] : copies)
     {
-        const auto state = stateOf (*copy);
+        const auto state = copyStateOf (*copy);
         auto* send = ownSendWithSerial (serial);
 
         if (send != nullptr && send->slot == copy && state != send->stored.state)
@@ -547,7 +535,7 @@ int TolvenSession::closeOwnSendsWhenIdle()
 
     for (const auto& [serial, copy] : idle)
     {
-        const auto state = stateOf (*copy);
+        const auto state = copyStateOf (*copy);
         auto* send = ownSendWithSerial (serial);
 
         if (send == nullptr || send->slot != copy || (monitorEngine.isPlaying() && monitorEngine.holdsDevice (*copy)))
