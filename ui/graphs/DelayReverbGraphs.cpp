@@ -22,7 +22,7 @@ namespace
         if (v == 0.0)
             return "0";
         const int decimals = isWhole (v) ? 0 : (isWhole (10.0 * v) ? 1 : 2);
-        return tickLabel (v, decimals) + unit;
+        return signedNumberText (v, decimals) + unit;
     }
 
     std::vector<GraphTick> stepTicks (double length, std::initializer_list<double> steps, double fallback,
@@ -185,8 +185,8 @@ EffectGraph reverbGraph (const LiveDeviceStandIn& settings, double sampleRate, j
 
     auto plot = timePlot (bounds, length);
     plot.yAxis = {-60.0, 0.0, false};
-    plot.yTicks = makeTicks (-60.0, 0.0, 20.0);
-    alignPlotToTicks (plot);
+    plot.yTicks = evenTicks (-60.0, 0.0, 20.0);
+    snapPlotArea (plot);
 
     auto decayLine = [&] (double decay) -> std::vector<juce::Point<float>>
     {

@@ -84,12 +84,12 @@ double valueAtY (const GraphPlot& plot, double py)
     return axisValue (plot.yAxis, (plot.area.getBottom() - py) / std::max (double (plot.area.getHeight()), 1.0));
 }
 
-juce::String tickLabel (double v, int decimals)
+juce::String signedNumberText (double v, int decimals)
 {
     return numberText (v, std::max (decimals, 0));
 }
 
-std::vector<GraphTick> makeTicks (double from, double to, double step)
+std::vector<GraphTick> evenTicks (double from, double to, double step)
 {
     std::vector<GraphTick> ticks;
     if (!(step > 0.0) || !std::isfinite (step) || !std::isfinite (from) || !std::isfinite (to))
@@ -99,12 +99,12 @@ std::vector<GraphTick> makeTicks (double from, double to, double step)
         const double v = from + step * i;
         if (v > to + step * 1e-6)
             break;
-        ticks.push_back ({v, tickLabel (v, 0), std::abs (v) < 1e-9, true});
+        ticks.push_back ({v, signedNumberText (v, 0), std::abs (v) < 1e-9, true});
     }
     return ticks;
 }
 
-void alignPlotToTicks (GraphPlot& plot)
+void snapPlotArea (GraphPlot& plot)
 {
     auto x = plot.area.getX(), width = plot.area.getWidth();
     auto y = plot.area.getY(), height = plot.area.getHeight();
@@ -129,11 +129,11 @@ void levelPlot (GraphPlot& plot, juce::Rectangle<float> bounds, double lowest)
     plot.area = standardPlotArea (bounds);
     plot.xAxis = {-60.0, 0.0, false};
     plot.yAxis = {lowest, 0.0, false};
-    plot.xTicks = makeTicks (-60.0, 0.0, 12.0);
-    plot.yTicks = makeTicks (lowest, 0.0, lowest < -60.0 ? 20.0 : 12.0);
+    plot.xTicks = evenTicks (-60.0, 0.0, 12.0);
+    plot.yTicks = evenTicks (lowest, 0.0, lowest < -60.0 ? 20.0 : 12.0);
     plot.xName = "in";
     plot.yName = "out";
-    alignPlotToTicks (plot);
+    snapPlotArea (plot);
 }
 
 int curveSegments (const GraphPlot& plot)

@@ -28,16 +28,16 @@ double valueAtY (const GraphPlot& plot, double py);
 
 /** |v| with the given decimals (rounded to a whole number below 1), "−" (U+2212) in front of a
     negative value that does not read as zero. */
-juce::String tickLabel (double v, int decimals);
+juce::String signedNumberText (double v, int decimals);
 
 /** Ticks at from, from + step, ... up to to (with a millionth of a step to spare), each labelled
     as a whole number, strong at 0, with its line. A step that is not a positive number, or bounds
     that are not finite, give none; never more than mostTicks. */
-std::vector<GraphTick> makeTicks (double from, double to, double step);
+std::vector<GraphTick> evenTicks (double from, double to, double step);
 
 /** When an axis's ticks stand evenly from its start to its end, shrinks the area along it to a
     whole number of pixels per interval, keeping it centred. */
-void alignPlotToTicks (GraphPlot& plot);
+void snapPlotArea (GraphPlot& plot);
 
 /** The area inside a graph's bounds: 8 px margins and a 36 px gutter at the left for labels. */
 juce::Rectangle<float> standardPlotArea (juce::Rectangle<float> bounds);

@@ -17,7 +17,7 @@ GraphPlot frequencyPlot (juce::Rectangle<float> firstBounds, double top)
     plot.xAxis = {20.0, 20000.0, true};
     plot.xTicks = {{100.0, "100", false, true}, {1000.0, "1k", false, true}, {10000.0, "10k", false, true}};
     plot.yAxis = {-30.0, top, false};
-    plot.yTicks = {{0.0, "0", true, true}, {-12.0, {}, false, true}, {-24.0, tickLabel (-24.0, 0), false, true}};
+    plot.yTicks = {{0.0, "0", true, true}, {-12.0, {}, false, true}, {-24.0, signedNumberText (-24.0, 0), false, true}};
     return plot;
 }
 
@@ -25,7 +25,8 @@ void setFrequencyAxis (GraphPlot& plot)
 {
     plot.xAxis = {20.0, 20000.0, true};
     for (const double hz : {50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0})
-        plot.xTicks.push_back ({hz, hz >= 1000.0 ? tickLabel (hz / 1000.0, 0) + "k" : tickLabel (hz, 0), false, true});
+        plot.xTicks.push_back (
+            {hz, hz >= 1000.0 ? signedNumberText (hz / 1000.0, 0) + "k" : signedNumberText (hz, 0), false, true});
 }
 
 EffectGraph saturatorGraph (const LiveDeviceStandIn& settings, double sampleRate, juce::Rectangle<float> bounds,
@@ -42,13 +43,13 @@ EffectGraph saturatorGraph (const LiveDeviceStandIn& settings, double sampleRate
     first.xAxis = first.yAxis = {-1.0, 1.0, false};
     for (const double v : {-1.0, -0.5, 0.0, 0.5, 1.0})
     {
-        const GraphTick tick{v, tickLabel (v, v == std::round (v) ? 0 : 1), v == 0.0, true};
+        const GraphTick tick{v, signedNumberText (v, v == std::round (v) ? 0 : 1), v == 0.0, true};
         first.xTicks.push_back (tick);
         first.yTicks.push_back (tick);
     }
     first.xName = "in";
     first.yName = "out";
-    alignPlotToTicks (first);
+    snapPlotArea (first);
 
     auto second = frequencyPlot (bounds, 6.0);
     second.yName = "tone";
@@ -103,7 +104,7 @@ EffectGraph filterGraph (const LiveDeviceStandIn& settings, double sampleRate, j
     setFrequencyAxis (plot);
     plot.yAxis = {-36.0, 24.0, false};
     for (const double v : {12.0, 0.0, -12.0, -24.0})
-        plot.yTicks.push_back ({v, (v > 0.0 ? "+" : "") + tickLabel (v, 0), v == 0.0, true});
+        plot.yTicks.push_back ({v, (v > 0.0 ? "+" : "") + signedNumberText (v, 0), v == 0.0, true});
 
     if (!layoutOnly)
     {

@@ -161,8 +161,8 @@ EffectGraph transientGraph (const LiveDeviceStandIn& settings, double sampleRate
     plot.yAxis = {-60.0, 12.0, false};
     plot.xTicks = timeTicks (0.5);
     for (double v = 12.0; v >= -60.0; v -= 12.0)
-        plot.yTicks.push_back ({v, (v > 0.0 ? "+" : "") + tickLabel (v, 0), v == 0.0, true});
-    alignPlotToTicks (plot);
+        plot.yTicks.push_back ({v, (v > 0.0 ? "+" : "") + signedNumberText (v, 0), v == 0.0, true});
+    snapPlotArea (plot);
 
     // At most half a second at 768 kHz: far under the cap.
     const int length = int (std::min (std::ceil ((layoutOnly ? 0.201 : 0.5) * r), double (mostGraphSamples)));
@@ -245,9 +245,9 @@ EffectGraph multibandGraph (const LiveDeviceStandIn& settings, double sampleRate
     first.yTicks = {{24.0, {}, false, true},
                     {12.0, "+12", false, true},
                     {0.0, "0", true, true},
-                    {-12.0, tickLabel (-12.0, 0), false, true},
+                    {-12.0, signedNumberText (-12.0, 0), false, true},
                     {-24.0, {}, false, true}};
-    alignPlotToTicks (first);
+    snapPlotArea (first);
 
     GraphPlot bands;
     bands.bounds = {bounds.getX(), bounds.getBottom() + 38.0f, bounds.getWidth(), 64.0f};
@@ -259,7 +259,7 @@ EffectGraph multibandGraph (const LiveDeviceStandIn& settings, double sampleRate
                     {1.5, "Mid", false, false},
                     {2.5, "High", false, false}};
     bands.yAxis = {-60.0, 0.0, false};
-    bands.yTicks = {{0.0, "0", false, true}, {-60.0, tickLabel (-60.0, 0), false, true}};
+    bands.yTicks = {{0.0, "0", false, true}, {-60.0, signedNumberText (-60.0, 0), false, true}};
 
     if (!layoutOnly)
     {
@@ -341,8 +341,8 @@ EffectGraph deEsserGraph (const LiveDeviceStandIn& settings, double sampleRate, 
     setFrequencyAxis (plot);
     plot.yAxis = {-30.0, 6.0, false};
     for (int v = 6; v >= -30; v -= 6)
-        plot.yTicks.push_back ({double (v), v % 12 == 0 ? tickLabel (v, 0) : juce::String(), v == 0, true});
-    alignPlotToTicks (plot);
+        plot.yTicks.push_back ({double (v), v % 12 == 0 ? signedNumberText (v, 0) : juce::String(), v == 0, true});
+    snapPlotArea (plot);
 
     if (!layoutOnly)
     {

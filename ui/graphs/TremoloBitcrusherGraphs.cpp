@@ -111,8 +111,8 @@ EffectGraph bitcrusherGraph (const LiveDeviceStandIn& settings, double sampleRat
     auto plot = timeAxisPlot (bounds, length, msTicks (length));
     plot.yAxis = {-1.0, 1.0, false};
     for (const double v : {-1.0, -0.5, 0.0, 0.5, 1.0})
-        plot.yTicks.push_back ({v, tickLabel (v, v == std::round (v) ? 0 : 1), v == 0.0, true});
-    alignPlotToTicks (plot);
+        plot.yTicks.push_back ({v, signedNumberText (v, v == std::round (v) ? 0 : 1), v == 0.0, true});
+    snapPlotArea (plot);
 
     // At most 64 ms at 768 kHz, so the test signal stays far under the cap.
     const double inView = length / 1000.0 * r;

@@ -31,7 +31,7 @@ namespace
             return "Mute";
         if (!(u.gain > -200.0f))
             return minusSign() + "inf dB";
-        return tickLabel (u.gain, 1) + " dB";
+        return signedNumberText (u.gain, 1) + " dB";
     }
 
     struct SweepAxis
@@ -154,8 +154,8 @@ EffectGraph utilityGraph (const LiveDeviceStandIn& settings, juce::Rectangle<flo
 juce::String modulationValueText (int mode, double value)
 {
     if (mode == 2)
-        return value >= 1000.0 ? tickLabel (value / 1000.0, 1) + " kHz" : tickLabel (value, 0) + " Hz";
-    return tickLabel (value, value < 10.0 ? 1 : 0) + " ms";
+        return value >= 1000.0 ? signedNumberText (value / 1000.0, 1) + " kHz" : signedNumberText (value, 0) + " Hz";
+    return signedNumberText (value, value < 10.0 ? 1 : 0) + " ms";
 }
 
 EffectGraph modulationGraph (const LiveDeviceStandIn& settings, double sampleRate, juce::Rectangle<float> bounds,

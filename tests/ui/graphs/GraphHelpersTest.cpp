@@ -94,30 +94,30 @@ namespace
              "12"},
         };
         for (const auto& c : cases)
-            EXPECT_EQ (tickLabel (c.value, c.decimals).toStdString(), c.text) << c.value;
+            EXPECT_EQ (signedNumberText (c.value, c.decimals).toStdString(), c.text) << c.value;
         // The sign is U+2212, three bytes, never the hyphen.
-        EXPECT_EQ (tickLabel (-3.0, 0).toStdString(), std::string ("\xe2\x88\x92\x33"));
+        EXPECT_EQ (signedNumberText (-3.0, 0).toStdString(), std::string ("\xe2\x88\x92\x33"));
     }
 
     TEST (GraphHelpers, MakeTicks)
     {
-        const auto ticks = makeTicks (-60.0, 0.0, 12.0);
+        const auto ticks = evenTicks (-60.0, 0.0, 12.0);
         ASSERT_EQ (ticks.size(), 6u);
         const double values[] = {-60, -48, -36, -24, -12, 0};
         for (size_t i = 0; i < 6; ++i)
         {
             EXPECT_EQ (ticks[i].value, values[i]);
-            EXPECT_EQ (ticks[i].label, tickLabel (values[i], 0));
+            EXPECT_EQ (ticks[i].label, signedNumberText (values[i], 0));
             EXPECT_EQ (ticks[i].strong, i == 5);
             EXPECT_TRUE (ticks[i].line);
         }
         // A step that would never end the loop gives nothing; a huge span stops at the limit.
         for (const double step : {0.0, -1.0, nan, inf})
-            EXPECT_TRUE (makeTicks (0.0, 10.0, step).empty()) << step;
-        EXPECT_TRUE (makeTicks (nan, 10.0, 1.0).empty());
-        EXPECT_EQ (makeTicks (0.0, 1e30, 1.0).size(), size_t (mostTicks));
+            EXPECT_TRUE (evenTicks (0.0, 10.0, step).empty()) << step;
+        EXPECT_TRUE (evenTicks (nan, 10.0, 1.0).empty());
+        EXPECT_EQ (evenTicks (0.0, 1e30, 1.0).size(), size_t (mostTicks));
         // The end is reached despite rounding in the steps.
-        EXPECT_EQ (makeTicks (0.0, 0.3, 0.1).size(), 4u);
+        EXPECT_EQ (evenTicks (0.0, 0.3, 0.1).size(), 4u);
     }
 
     TEST (GraphHelpers, AlignPlotToTicks)
@@ -141,7 +141,7 @@ namespace
             for (int i = 0; i <= c.intervals; ++i)
                 plot.xTicks.push_back ({double (i), {}, false, true});
             plot.yTicks = {{0.0}, {3.0}, {7.0}}; // uneven: the y extent stays
-            alignPlotToTicks (plot);
+            snapPlotArea (plot);
             EXPECT_FLOAT_EQ (plot.area.getX(), c.newX) << c.width;
             EXPECT_FLOAT_EQ (plot.area.getWidth(), c.newWidth) << c.width;
             EXPECT_FLOAT_EQ (plot.area.getHeight(), 77.0f);
@@ -151,7 +151,7 @@ namespace
         for (int i = 1; i <= 5; ++i)
             offset.xTicks.push_back ({double (i)});
         offset.yTicks = {{0.0}, {1.0}};
-        alignPlotToTicks (offset);
+        snapPlotArea (offset);
         EXPECT_EQ (offset.area, juce::Rectangle<float> (0.0f, 0.0f, 303.0f, 77.0f));
     }
 
