@@ -1154,11 +1154,14 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
             // The own effect's change reaches the session, whose work may close or renew the entry.
             const auto className = entry.chain.devices[native->row].kindTag;
             const auto ref = entry.ref;
+            // Made afresh meanwhile (the DAW is back, or its script started again), the state is
+            // asked from its start: the next page of this answer is no longer its to take.
+            const auto renewed = ownStatesRenewed;
             const auto result = applyNativeValues (entry, native->row, answer.rows);
             logLiveDeviceTold (answer, className, result, {});
             nativeParams.saveNativeParamsSeen();
 
-            if (toldEra != era)
+            if (toldEra != era || ownStatesRenewed != renewed)
                 return;
 
             if (askNextPage (answer, ref, state->askedAt, true))

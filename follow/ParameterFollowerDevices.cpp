@@ -497,6 +497,7 @@ void ParameterFollower::rearm (bool dawEnded)
 
             // A fresh state: what the DAW told is asked again from the start.
             ownEffects.erase (r.ownEffect.get());
+            ++ownStatesRenewed;
             auto* state = ownEffectState (entry, row);
             std::optional<LiveDeviceStandIn> settings;
 
@@ -550,13 +551,19 @@ void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
     // The session's answer to the change may close the entry: held, the processor keeps its state
     // until the change is through.
     const auto held = r.ownEffect;
+    const auto renewed = ownStatesRenewed;
 
     if (const auto settings = toldSettingsOf (*entry, row, kind, *state, *processor))
         if (setOnProcessor (*held, *settings) && ownEffectChanged)
             ownEffectChanged (*processor);
 
-    state->answered = false;
-    state->askCount = 0;
+    // A state made afresh meanwhile is asked from its start already.
+    if (ownStatesRenewed == renewed)
+    {
+        state->answered = false;
+        state->askCount = 0;
+    }
+
     tick();
 }
 

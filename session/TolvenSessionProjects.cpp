@@ -178,7 +178,7 @@ void TolvenSession::setControllerMutesTracks (const juce::String& dawId, bool on
 
 bool TolvenSession::strictProjectPickFor (const juce::String& dawId) const
 {
-    return storedFlag (values.strictProjectPick, dawId).value_or (false);
+    return storedFlag (values.strictProjectPick, dawId).value_or (strictProjectPickDefault (dawId));
 }
 
 juce::File TolvenSession::projectFileFor (const juce::String& dawId) const

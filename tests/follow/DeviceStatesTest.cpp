@@ -393,6 +393,39 @@ TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseChangeClosesItsEntryLeavesT
     tickFor (1000);
 }
 
+// The session's answer to the own effect's change may run a plug-in's code and its loop, in
+// which the DAW's script starts again and the own effects' states are made afresh.
+TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseStatesAreMadeAfreshIsAskedFromItsStart)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    auto* own = chains->entryFor (track())->rows[0].ownEffect.get();
+    ASSERT_NE (own, nullptr) << log.lines.joinIntoString ("\n");
+
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (own->getProcessor());
+    auto other = processor.currentSettings();
+    other.compressor.ratio = 9.0f;
+    processor.applySettings (other);
+
+    bool restarted = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (!std::exchange (restarted, true))
+            follower->rearm();
+    };
+    const auto before = asks.size();
+    follower->followDawAgain (track(), 0);
+    follower->ownEffectChanged = nullptr;
+
+    ASSERT_TRUE (restarted);
+    ASSERT_EQ (asks.size(), before + 1);
+    EXPECT_EQ (asks.back().device, "Fruity Compressor");
+    EXPECT_EQ (asks.back().from, 0);
+}
+
 // A Cubase bypass row tells the chains' owner first, whose work may read the track again with
 // another device in the row's place: the told values were the first device's.
 TEST_F (StockDevice, ACubaseBypassWhoseSwitchReadsTheTrackAgainLeavesTheNewDevicesEffectAlone)

@@ -222,6 +222,45 @@ TEST_F (LiveScriptReports, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNex
 }
 
 // The own effect's change reaches the session, whose work may run a plug-in's code and its
+// loop, in which Live's script starts again: the device is asked afresh from its start, and the
+// rest of the answer before is no longer its to ask for.
+TEST_F (LiveScriptReports, AnAnswerWhoseChangeSawTheScriptStartAgainAsksForNoNextPage)
+{
+    putLive ({dawDevice ("Reverb", "Big Room")});
+    askInto();
+    answerAsks (vocalsWith (R"(,["Decay Time",4500,200,60000,"4.50 s"])"), 2);
+    ASSERT_NE (playing (0), nullptr) << log.lines.joinIntoString ("\n");
+    ASSERT_EQ (asks.size(), 3u) << "the own effect is asked from its first parameter";
+
+    // As the follower does when the script tells that it started again.
+    bool restarted = false;
+    follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+    {
+        if (!std::exchange (restarted, true))
+            follower->rearm();
+    };
+
+    // The decay, now longer, comes on the first page this time.
+    juce::StringArray filler;
+    for (int i = 0; i < 66; ++i)
+        filler.add ("[\"Extra " + juce::String (i) + "\",0,0,1,\"0\"]");
+    answerAsks (parseJson (R"({"tracks":[{"name":"Drums"},{"name":"Vocals","devices":[
+        {"name":"Big Room","class_name":"Reverb","class_display_name":"Reverb","params":[
+            ["Device On",1,0,1,"On"],["Mix",0.3,0,1,"30 %","Dry/Wet"],["Decay Time",9000,200,60000,"9.00 s"],)" +
+                           filler.joinIntoString (",") + "]}]}]}"),
+                3);
+
+    ASSERT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), 3u) << "asked from " << asks.back().from;
+
+    // The fresh state is asked from the device's first parameter.
+    tickFor (500);
+    ASSERT_EQ (asks.size(), 4u);
+    EXPECT_EQ (asks.back().from, 0);
+    EXPECT_TRUE (asks.back().native);
+}
+
+// The own effect's change reaches the session, whose work may run a plug-in's code and its
 // loop, in which the track is read again with another chain: the told device's line still
 // names the device as it was told.
 TEST_F (LiveScriptReports, ATrackReadAgainWhileItsPlayingDeviceTakesAnAnswerIsNamedAsItWas)
