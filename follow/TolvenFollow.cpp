@@ -616,9 +616,9 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
             text << track.index << ":" << track.name << "\n";
 
         // A track added or taken away moves the places that the chains without an id were
-        // found by; a renamed or reordered track may settle a chain that played dry.
+        // found (or refused) by; a renamed or reordered track may settle a chain that played dry.
         if (mainTrackCount >= 0 && mainTrackCount != report.mainTrackCount)
-            session.trackChains().rereadTracksWithoutId();
+            session.trackChains().rereadAfterProjectChange();
         else if (trackListText.isNotEmpty() && trackListText != text)
             session.trackChains().rereadSavedProjects();
 

@@ -1279,28 +1279,27 @@ void TrackChains::rereadTracksWithoutId()
 
 void TrackChains::rereadAfterProjectChange()
 {
-    bool changed = false;
+    // A chain that couldn't be copied was refused at the place the track had; with the places
+    // moved, the read may now find it. Sent back first, so a kept one is read before reloads.
+    bool sentBack = false;
 
     for (auto& entry : entries)
     {
-        if (entry->ref.isReturn || entry->ref.id.isNotEmpty() || entry->ref.projectFile == juce::File())
+        const auto& ref = entry->ref;
+
+        if (entry->state != TrackChainEntry::cannotCopy || ref.isReturn || ref.id.isNotEmpty() ||
+            ref.projectFile == juce::File())
             continue;
 
-        if (entry->state == TrackChainEntry::loaded)
-        {
-            entry->rereadWanted = true;
-            changed = true;
-        }
-        else if (entry->state == TrackChainEntry::cannotCopy)
-        {
-            entry->state = TrackChainEntry::toRead;
-            entry->message.clear();
-            entry->loadFirst = isKeptTrack (*entry);
-            changed = true;
-        }
+        entry->state = TrackChainEntry::toRead;
+        entry->message.clear();
+        entry->loadFirst = isKeptTrack (*entry);
+        sentBack = true;
     }
 
-    if (changed)
+    rereadTracksWithoutId();
+
+    if (sentBack)
         pump();
 }
 

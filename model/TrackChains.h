@@ -399,7 +399,8 @@ public:
         is known by its place and name, not by an id (Returns keep their chains). */
     void rereadTracksWithoutId();
 
-    /** The DAW opened another project: reads again every entry known only by its place. */
+    /** The DAW's track count changed: as rereadTracksWithoutId, and an entry known only by its
+        place whose chain couldn't be copied is read again too. */
     void rereadAfterProjectChange();
 
     /** Takes a left-out plug-in ("*" for all) back in and reads its chains again. */

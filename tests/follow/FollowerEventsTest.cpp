@@ -736,6 +736,47 @@ TEST_F (FollowerEventsTest, AChangedTrackCountRereadsTheChainsWithoutIdAndAChang
     EXPECT_FALSE (rereads (byPlace));
 }
 
+TEST_F (FollowerEventsTest, AChangedTrackCountReadsAgainAChainRefusedAtItsOldPlace)
+{
+    makeFollow();
+    connect();
+    auto& chains = session->trackChains();
+    TrackRef byPlace, byId;
+    byPlace.projectFile = byId.projectFile = juce::File ("/songs/take.rpp");
+    byPlace.name = "Vox";
+    byPlace.index = 1;
+    byId.name = "Gtr";
+    byId.index = 2;
+    byId.id = "t2";
+
+    for (const auto& ref : {byPlace, byId})
+    {
+        chains.putReadChain (ref, TrackChain(), {}, false);
+        auto* entry = chains.entryFor (ref);
+        entry->state = TrackChainEntry::cannotCopy;
+        entry->message = "take.rpp has more than one track named " + ref.name + ".";
+    }
+
+    const auto tellCount = [&] (int count)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = "/songs/take.rpp";
+        r.mainTrackCount = count;
+        r.tracks = {track ("Vox", "1", false, 1), track ("Gtr", "2", false, 2)};
+        link->armReport (r);
+    };
+
+    tellCount (3);
+    EXPECT_EQ (chains.findEntry (byPlace)->state, TrackChainEntry::cannotCopy) << "the first count sets the base";
+
+    tellCount (4);
+    const auto* refused = chains.findEntry (byPlace);
+    EXPECT_NE (refused->state, TrackChainEntry::cannotCopy);
+    EXPECT_TRUE (refused->message.isEmpty());
+    EXPECT_EQ (chains.findEntry (byId)->state, TrackChainEntry::cannotCopy) << "a track known by its id stays";
+}
+
 TEST_F (FollowerEventsTest, AReportTakenWhileTheChainsAreReadAgainStandsOverTheEarlierOne)
 {
     // A changed track count reads the chains without an id again; telling the session runs
