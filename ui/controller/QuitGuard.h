@@ -57,6 +57,8 @@ public:
     /** Drops a pending quit without a word from the user (the window closed or folded). */
     void cancelBecause (const juce::String& why);
     bool pending() const noexcept { return !context.extras.quitHeldTracks.isEmpty(); }
+    /** How often a quit was asked: a step that ran copies' code tells a Quit chosen meanwhile. */
+    int asks() const noexcept { return quitAsks; }
 
 private:
     juce::String dawPlayingThroughDriver() const;
@@ -65,6 +67,7 @@ private:
     Context context;
     // Cancelling hides the window again: it was hidden when the quit asked first.
     bool closeAfterCancel = false;
+    int quitAsks = 0;
 };
 
 } // namespace quorlin::tolven::ui

@@ -818,12 +818,15 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
-    // The edit's copies may turn the message loop while they tell their states: a page or the
-    // settings picked there is the later choice, and the window stays unfolded to show it.
+    // The edit's copies may turn the message loop while they tell their states: a page, the
+    // settings or a Quit's answer picked there is the later choice, and the window stays unfolded
+    // to show it.
     const auto picksBefore = thePages.picks();
     const bool settingsBefore = face->isSettingsOpen();
+    const int quitAsksBefore = quitGuard.asks();
     presetActions.endPresetEdit();
-    if (strip && (thePages.picks() != picksBefore || (!settingsBefore && face->isSettingsOpen())))
+    if (strip && (thePages.picks() != picksBefore || (!settingsBefore && face->isSettingsOpen()) ||
+                  quitGuard.asks() != quitAsksBefore))
         return;
     if (strip)
         quitGuard.cancelBecause ("the window folded to the strip");
