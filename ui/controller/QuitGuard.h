@@ -41,8 +41,8 @@ public:
         // Puts the stays-open notice in front of those that were there before it.
         std::function<void()> stillOpenNoticeFirst;
         // A window unfolded to ask folds back: the user said no (false), or it quits (true).
-        // False when the window was shown again while the fold ran copies' code: that later
-        // choice stands.
+        // False when the window was shown again, or unfolded again for a page, while the fold
+        // ran copies' code: that later choice stands.
         std::function<bool (bool quitting)> foldBack;
         std::function<void()> refresh;
         // Forgets the notice the user stepped to with More, so the quit's notice shows first.

@@ -993,11 +993,11 @@ bool TolvenController::foldBackAfterQuit (bool quitting)
     if (!shown)
         return true;
 
-    // Folding ends a preset's edit, whose copies may turn the message loop: a Show chosen there
-    // is the later choice.
+    // Folding ends a preset's edit, whose copies may turn the message loop: a Show, or a page
+    // that unfolds the window again, chosen there is the later choice.
     const int showsBefore = windowShows;
     foldToStrip (true);
-    return windowShows == showsBefore;
+    return windowShows == showsBefore && window->strip();
 }
 
 MuteFacts TolvenController::muteFacts() const
