@@ -11,8 +11,11 @@ namespace quorlin::tolven::ui
 
 ControllerDawFollowed::ControllerDawFollowed (Context c) : context (std::move (c)) {}
 
-void ControllerDawFollowed::followDaw (const juce::String& dawId)
+void ControllerDawFollowed::followDaw (const juce::String& asked)
 {
+    // A copy: the name may live in the window's facts, which a refresh in a copy's loop below
+    // fills again with another DAW's.
+    const auto dawId = asked;
     const int pick = ++picks;
     const bool byItself = context.switchingByItself();
     const auto takePick = [this, &dawId, byItself]

@@ -147,8 +147,13 @@ int ControllerStandIns::ownEffectKindAt (const TrackRef& track, size_t row) cons
 
 void ControllerStandIns::tellStandInProblem (const juce::String& text)
 {
+    const int before = problemCount;
     context.collector.setStandInProblem (text);
     context.refresh();
+    // The refresh may run a copy's code, whose loop tells a newer sentence: that one stands, on
+    // its own time, and this one's time would take it away.
+    if (problemCount != before)
+        return;
     const int told = ++problemCount;
 
     // A plug-in that isn't ready yet stays named until the user does something about it.

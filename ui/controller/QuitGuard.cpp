@@ -33,6 +33,7 @@ void QuitGuard::clearShownNotice()
 
 void QuitGuard::quitAsked()
 {
+    ++quitAsks;
     // The list is read every two seconds: a DAW that opened the driver just now counts too.
     context.session.refreshInterfaceStates();
     if (const auto daw = dawPlayingThroughDriver(); daw.isNotEmpty())

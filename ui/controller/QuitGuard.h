@@ -41,8 +41,8 @@ public:
         // Puts the stays-open notice in front of those that were there before it.
         std::function<void()> stillOpenNoticeFirst;
         // A window unfolded to ask folds back: the user said no (false), or it quits (true).
-        // False when the window was shown again while the fold ran copies' code: that later
-        // choice stands.
+        // False when the window was shown again, or unfolded again for a page, while the fold
+        // ran copies' code: that later choice stands.
         std::function<bool (bool quitting)> foldBack;
         std::function<void()> refresh;
         // Forgets the notice the user stepped to with More, so the quit's notice shows first.
@@ -57,6 +57,8 @@ public:
     /** Drops a pending quit without a word from the user (the window closed or folded). */
     void cancelBecause (const juce::String& why);
     bool pending() const noexcept { return !context.extras.quitHeldTracks.isEmpty(); }
+    /** How often a quit was asked: a step that ran copies' code tells a Quit chosen meanwhile. */
+    int asks() const noexcept { return quitAsks; }
 
 private:
     juce::String dawPlayingThroughDriver() const;
@@ -65,6 +67,7 @@ private:
     Context context;
     // Cancelling hides the window again: it was hidden when the quit asked first.
     bool closeAfterCancel = false;
+    int quitAsks = 0;
 };
 
 } // namespace quorlin::tolven::ui

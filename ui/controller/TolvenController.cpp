@@ -818,12 +818,15 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
-    // The edit's copies may turn the message loop while they tell their states: a page or the
-    // settings picked there is the later choice, and the window stays unfolded to show it.
+    // The edit's copies may turn the message loop while they tell their states: a page, the
+    // settings or a Quit's answer picked there is the later choice, and the window stays unfolded
+    // to show it.
     const auto picksBefore = thePages.picks();
     const bool settingsBefore = face->isSettingsOpen();
+    const int quitAsksBefore = quitGuard.asks();
     presetActions.endPresetEdit();
-    if (strip && (thePages.picks() != picksBefore || (!settingsBefore && face->isSettingsOpen())))
+    if (strip && (thePages.picks() != picksBefore || (!settingsBefore && face->isSettingsOpen()) ||
+                  quitGuard.asks() != quitAsksBefore))
         return;
     if (strip)
         quitGuard.cancelBecause ("the window folded to the strip");
@@ -990,11 +993,11 @@ bool TolvenController::foldBackAfterQuit (bool quitting)
     if (!shown)
         return true;
 
-    // Folding ends a preset's edit, whose copies may turn the message loop: a Show chosen there
-    // is the later choice.
+    // Folding ends a preset's edit, whose copies may turn the message loop: a Show, or a page
+    // that unfolds the window again, chosen there is the later choice.
     const int showsBefore = windowShows;
     foldToStrip (true);
-    return windowShows == showsBefore;
+    return windowShows == showsBefore && window->strip();
 }
 
 MuteFacts TolvenController::muteFacts() const

@@ -6,6 +6,7 @@
 
 #include "engine/MonitorSlot.h"
 #include "model/PresetLibrary.h"
+#include "tests/support/LoopingCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,58 @@ TEST_F (DawSwitchEdits, TheWatchsOwnSwitchOfDawKeepsAKnobTurnedInAnOpenWindow)
     look();
     ASSERT_EQ (follow->activeLink().dawId(), "reaper");
     EXPECT_NEAR (gainInPreset(), 0.25f, 1e-6);
+}
+
+// REAPER opened HALVERIN's driver while Live is followed, and "Follow REAPER" is pressed. Before the
+// switch the open window's copy tells its state and turns the message loop, in which a refresh
+// finds Bitwig Studio holding the interface now: the DAW followed is still the one the button named.
+TEST_F (DawSwitchEdits, FollowOnTheDriversNoticeOrStepFollowsTheDawItNamedWhenTheLoopFindsAnother)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    for (const bool byStep : {false, true})
+    {
+        SCOPED_TRACE (byStep ? "the set-up step" : "the notice");
+        auto babyface = device ("Babyface");
+        babyface.heldBy = "reaper.exe";
+        *rig.list = {babyface};
+        programs = {livePath, reaperPath, bitwigPath};
+        playPresetAndTurnItsKnob();
+        ASSERT_FALSE (HasFatalFailure());
+        look();
+        ASSERT_EQ (follow->activeLink().dawId(), "live");
+        ASSERT_EQ (facts().processDawId, "reaper");
+        const auto* other = notice (32);
+        ASSERT_NE (other, nullptr) << noticeIds();
+        ASSERT_EQ (other->button, "Follow REAPER");
+        const Notice pressed (*other);
+        juce::String holderInLoop;
+
+        auto* entry = session->trackChains().entryFor (armedTrack ("Vocal").track);
+        ASSERT_TRUE (entry != nullptr && entry->rows.size() == 1);
+        auto& row = entry->rows[0];
+        row.slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                      [&]
+                                                      {
+                                                          babyface.heldBy = "Bitwig Studio.exe";
+                                                          *rig.list = {babyface};
+                                                          session->refreshInterfaces();
+                                                          controller->refresh();
+                                                          holderInLoop = controller->windowFacts().processDawId;
+                                                      }),
+                                                  "Looping");
+        row.settingsNotTaken = false;
+        controller->openEditor (row.slot, "Looping");
+
+        if (byStep)
+            controller->windowFace().onStepButton (SetUpStep::Id::FollowDriverDaw, {});
+        else
+            controller->windowFace().onNotice (pressed);
+        ASSERT_EQ (holderInLoop, juce::String ("bitwig")) << "the loop's refresh found the new holder";
+        EXPECT_EQ (follow->activeLink().dawId(), juce::String ("reaper")) << "a refresh in the copy's loop changed the DAW followed";
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace quorlin::tolven::test

@@ -5,6 +5,7 @@
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
 #include "tests/ui/controller/RowActionsRig.h"
+#include "ui/motion/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -667,4 +668,53 @@ TEST_F (RowActions, APagePickedWhileTryItAgainStoresAWindowsStateStandsWithoutTh
     face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
     EXPECT_TRUE (controller->windowFacts().tryItRunning);
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
+}
+
+// Folding while a preset's page still slides away ends its edit, whose copy runs a loop of its own
+// while it tells its state. Quit is chosen there while REAPER plays through HALVERIN's driver: the
+// window stays unfolded with the answer, which the fold asked first doesn't put away.
+TEST_F (RowActions, AQuitAskedWhileTheFoldEndsAPresetsEditKeepsTheWindowUnfolded)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (first.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+
+    // The window on the screen, so its pages slide.
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
+    ASSERT_TRUE (face().isShowing());
+    ASSERT_FALSE (motion::reducedMotion);
+
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return test::oneRowLoadedAndIdle (*session, firstRef); }, 30000));
+
+    bool asked = false;
+    auto* entry = session->trackChains().entryFor (firstRef);
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 auto babyface = test::device ("Babyface");
+                                                                 babyface.heldBy = "reaper.exe";
+                                                                 *rig.list = {babyface};
+                                                                 session->refreshInterfaces();
+                                                                 controller->controllerCommand (
+                                                                     ui::TolvenController::quitCommand);
+                                                                 asked = true;
+                                                             }),
+                                                         "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    controller->pages().pageBack();
+    ASSERT_EQ (session->editedPresetKey(), first) << "the edit ends once the page has slid away";
+
+    controller->foldToStrip (true);
+    ASSERT_TRUE (asked) << "the edit's copy was asked in the fold";
+    EXPECT_FALSE (controller->mainWindow().strip()) << "the fold put away the quit's answer asked since";
+    EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
+    content.removeFromDesktop();
 }

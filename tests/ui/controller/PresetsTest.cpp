@@ -1245,3 +1245,51 @@ TEST_F (PresetsAskedInThePrompt, ANameAskedWhileTheCopyTellsItsStateKeepsTheProm
     ASSERT_EQ (library().presets().size(), 1u);
     EXPECT_EQ (library().presets().front().name, "Vocal");
 }
+
+// A refusal told in the window refreshes it, and that refresh goes on with a preset request whose
+// chain is ready now: its copy, asked for its state, runs a loop of its own in which a plug-in
+// that isn't ready yet is told. That later sentence stays until the user does something about it;
+// the 8 seconds of the one told first don't take it away.
+struct PresetsOnAClock : Presets
+{
+    double nowMs = 1000.0;
+    void adjustController (ui::TolvenController::Setup& setup) override
+    {
+        setup.clock = [this] { return nowMs; };
+    }
+};
+
+TEST_F (PresetsOnAClock, ANotReadyPlugInToldWhileAnEarlierRefusalRefreshesStaysNamed)
+{
+    const juce::String notReady = "Vocal isn't ready yet, so Comp 2 wasn't added. The chain plays as it did.";
+    const auto problem = [&] { return controller->windowFacts().standInProblemText; };
+
+    // Asked while Vocal's chain is still being read: the request waits for a later refresh.
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->state, TrackChainEntry::loaded);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal.track, false);
+    entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal.track).ready);
+
+    bool looped = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 looped = true;
+                                                                 controller->standIns().tellStandInProblem (notReady);
+                                                             }),
+                                                         "Looping");
+
+    controller->standIns().tellStandInProblem ("Comp 3 didn't open in HALVERIN, so Vocal plays as it did.");
+    ASSERT_TRUE (looped) << "the chain's copy was asked in the refusal's refresh";
+    EXPECT_EQ (problem(), notReady);
+
+    nowMs += 8100.0;
+    // The delayed calls look at the clock at least every 10 ms.
+    test::runMessageLoopFor (60);
+    EXPECT_EQ (problem(), notReady) << "the earlier sentence's time took the later one away";
+}

@@ -90,13 +90,22 @@ TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotic
 
 // Quit from the tray while the window is hidden in the strip and Vocal is held muted: the window
 // unfolds to ask, and the user opens a preset's page. Escape cancels: the window folds back, which
-// ends the preset's edit, and goes again. A Show chosen from the tray while the edit's copy tells
-// its state is the later choice: the window stays.
+// ends the preset's edit, and goes again. A Show chosen from the tray, or another page picked in
+// the window, while the edit's copy tells its state is the later choice: the window stays.
 TEST (QuitHeldLogFacts, AShowChosenWhileACancelledQuitFoldsBackKeepsTheWindow)
 {
-    for (const bool showMeanwhile : {false, true})
+    enum class Meanwhile
     {
-        SCOPED_TRACE (showMeanwhile ? "Show chosen meanwhile" : "nothing chosen meanwhile");
+        nothing,
+        show,
+        page
+    };
+    for (const auto meanwhile : {Meanwhile::nothing, Meanwhile::show, Meanwhile::page})
+    {
+        const bool showMeanwhile = meanwhile == Meanwhile::show;
+        SCOPED_TRACE (showMeanwhile                    ? "Show chosen meanwhile"
+                      : meanwhile == Meanwhile::page ? "the headphones page picked meanwhile"
+                                                     : "nothing chosen meanwhile");
         StudioOneMutes daw;
         const auto gain = daw.rig.installTestGain();
         ASSERT_TRUE (gain.name.isNotEmpty());
@@ -149,6 +158,8 @@ TEST (QuitHeldLogFacts, AShowChosenWhileACancelledQuitFoldsBackKeepsTheWindow)
                                                    asked = true;
                                                    if (showMeanwhile)
                                                        controller.controllerCommand (ui::TolvenController::showCommand);
+                                                   else if (meanwhile == Meanwhile::page)
+                                                       controller.pages().openHeadphonesPage();
                                                }),
                                            "Looping");
         entry->rows[0].settingsNotTaken = false;
@@ -157,6 +168,13 @@ TEST (QuitHeldLogFacts, AShowChosenWhileACancelledQuitFoldsBackKeepsTheWindow)
         EXPECT_TRUE (host->callbacks.onKey (quorlin::platform::TolvenKey::escape, false));
         EXPECT_TRUE (controller.windowFacts().quitHeldTracks.isEmpty());
         EXPECT_TRUE (asked) << "folding back ended the preset's edit";
+        if (meanwhile == Meanwhile::page)
+        {
+            EXPECT_FALSE (controller.mainWindow().strip()) << "the page picked meanwhile needs the whole window";
+            EXPECT_EQ (controller.pages().openPageNumber(), 4);
+            EXPECT_TRUE (controller.windowVisible()) << "the window went with the page picked meanwhile";
+            continue;
+        }
         EXPECT_TRUE (controller.mainWindow().strip()) << "folded back";
         EXPECT_EQ (controller.windowVisible(), showMeanwhile)
             << (showMeanwhile ? "the Show chosen meanwhile was undone" : "shown only to ask, it goes again");
