@@ -1,11 +1,23 @@
 #include "app/base/TolvenLog.h"
 #include "app/base/Utf8Text.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace quorlin::tolven
 {
+namespace
+{
+    /** Takes a line and does nothing with it. */
+    class DroppingLogger final : public juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    };
+
+    // Set once at the start, read by whichever thread ends a log.
+    std::atomic<juce::Logger*> withoutLog{nullptr};
+} // namespace
 
 TolvenLog::TolvenLog (const juce::File& folder, juce::int64 sizeLimitBytes)
     : dataFolder (folder), sizeLimit (juce::jmax (smallestLimit, sizeLimitBytes))
@@ -16,7 +28,7 @@ TolvenLog::TolvenLog (const juce::File& folder, juce::int64 sizeLimitBytes)
 TolvenLog::~TolvenLog()
 {
     if (juce::Logger::getCurrentLogger() == this)
-        juce::Logger::setCurrentLogger (nullptr);
+        juce::Logger::setCurrentLogger (loggerWithoutLog());
 
     const juce::ScopedLock sl (lock);
     stream.reset();
@@ -34,7 +46,7 @@ void TolvenLog::endAtShutdown (std::unique_ptr<TolvenLog> log)
         return;
 
     if (juce::Logger::getCurrentLogger() == log.get())
-        juce::Logger::setCurrentLogger (nullptr);
+        juce::Logger::setCurrentLogger (loggerWithoutLog());
 
     {
         const juce::ScopedLock sl (log->lock);
@@ -122,6 +134,21 @@ void TolvenLog::forgetKey (const juce::String& key)
 TolvenLog* currentTolvenLog()
 {
     return dynamic_cast<TolvenLog*> (juce::Logger::getCurrentLogger());
+}
+
+void dropLinesWithoutLog()
+{
+    // Never deleted: a thread may still hand it a line as the process ends.
+    static auto* const dropping = new DroppingLogger();
+    withoutLog.store (dropping, std::memory_order_release);
+
+    if (juce::Logger::getCurrentLogger() == nullptr)
+        juce::Logger::setCurrentLogger (dropping);
+}
+
+juce::Logger* loggerWithoutLog() noexcept
+{
+    return withoutLog.load (std::memory_order_acquire);
 }
 
 void logOnChange (const juce::String& key, const juce::String& text)

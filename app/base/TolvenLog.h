@@ -57,6 +57,15 @@ private:
 /** JUCE's current logger when it is a TolvenLog, else nullptr. */
 TolvenLog* currentTolvenLog();
 
+/** From now on a line that no TolvenLog takes goes nowhere. JUCE's own default writes it to
+    standard error, where it would reach the terminal a program was started from, and mix into
+    what a console command prints. Called once, first thing in the process; message thread. */
+void dropLinesWithoutLog();
+
+/** The logger that stands while no TolvenLog is current: the one that drops every line once
+    dropLinesWithoutLog ran, else none (JUCE's default). Any thread. */
+juce::Logger* loggerWithoutLog() noexcept;
+
 /** Logs the text under the key when the current logger is a TolvenLog and the text is new. */
 void logOnChange (const juce::String& key, const juce::String& text);
 

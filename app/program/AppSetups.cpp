@@ -11,6 +11,7 @@
 #include "links/scripts/DawScriptStartNotes.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "links/scripts/FlScriptInstall.h"
+#include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptGuards.h"
 #include "ui/controller/PlatformMakers.h"
 
@@ -140,14 +141,13 @@ namespace
     /** The DAWs' script folders and the program's own copies of the scripts. */
     DawScriptAutoPlaces dawScriptPlaces()
     {
-        const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
         const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
         DawScriptAutoPlaces places;
         places.liveUserLibrary = platform::liveUserLibrary();
         places.liveScript = platform::bundledLiveScriptFolder();
         places.flHardware = platform::flHardwareFolder();
         places.flScript = platform::bundledFlScriptFolder();
-        places.reaperFolder = appData.getChildFile ("REAPER");
+        places.reaperFolder = reaperResourceFolder();
         places.reaperScript = platform::bundledScriptFile (0);
         places.bitwigFolder = documents.getChildFile ("Bitwig Studio/Controller Scripts");
         places.bitwigScript = platform::bundledScriptFile (1);

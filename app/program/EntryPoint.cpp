@@ -4,6 +4,7 @@
 #include "app/CommandLineTokens.h"
 #include "app/DataFolder.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/SingleInstance.h"
 #include "app/platform/X11Display.h"
 #include "app/program/AppSetups.h"
@@ -86,6 +87,10 @@ void prepareProcess()
 {
     std::setlocale (LC_ALL, "C.UTF-8");
     std::signal (SIGPIPE, SIG_IGN);
+    // The console commands print their report and nothing else, and a start from a terminal
+    // writes nothing there: lines logged before the log opens, after it closes, or in a
+    // console command, are dropped.
+    dropLinesWithoutLog();
 }
 
 int supportReportCommand (int argc, char** argv)

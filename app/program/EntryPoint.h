@@ -14,7 +14,7 @@ int supportReportCommand (int argc, char** argv);
 int runSelfCheck();
 
 /** Sets up the process the way every program of this project starts: UTF-8 locale, no
-    SIGPIPE from a peer that has gone. */
+    SIGPIPE from a peer that has gone, and lines logged while no log file is open dropped. */
 void prepareProcess();
 
 } // namespace quorlin::tolven

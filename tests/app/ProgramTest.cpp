@@ -268,6 +268,37 @@ TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
     EXPECT_EQ (output, "the support report couldn't be written\n");
 }
 
+// What a console command prints is its report alone: the lines its parts log, with no log file
+// open, go nowhere, neither into standard output nor onto the terminal's standard error.
+TEST_F (ProgramTest, ConsoleCommandsPrintNothingButTheirOwnLines)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    // An X server without a window manager makes the self-check's window hosts log that.
+    const auto report = home.home().getChildFile ("r.txt");
+    const juce::StringArray commands[] = {juce::StringArray ("--self-check"),
+                                          juce::StringArray ("--support-report", report.getFullPathName())};
+
+    for (const auto& command : commands)
+    {
+        SCOPED_TRACE (command[0]);
+        // Standard error joins standard output, as both reach a terminal.
+        juce::StringArray arguments ("-c", "exec \"$0\" \"$@\" 2>&1", program.getFullPathName());
+        arguments.addArray (command);
+        const auto [code, output] = test::runToEnd (juce::File ("/bin/sh"), arguments, home.environment(), 60000);
+        EXPECT_TRUE (code == 0 || code == 1) << output;
+        EXPECT_TRUE (output.startsWith (command[0] == "--self-check" ? "HALVERIN 1.1.0, self-check\n"
+                                                                     : "support report written: "))
+            << output;
+
+        juce::StringArray lines;
+        lines.addLines (output);
+        for (const auto& line : lines)
+            EXPECT_FALSE (line.startsWith ("TOLVEN: ") || line.startsWith ("HALVERIN: ")) << line;
+    }
+}
+
 TEST_F (ProgramTest, ColdQuitForUpdateCreatesNothing)
 {
     const auto before = snapshot();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace quorlin::tolven;
 
@@ -165,6 +168,34 @@ TEST_F (TolvenLogTest, ALineThatReachesTheLogAfterItsEndIsDroppedAndOpensNoFile)
     folder.getChildFile (TolvenLog::currentFileName).deleteFile();
     late->logMessage ("HALVERIN: one more");
     EXPECT_FALSE (folder.getChildFile (TolvenLog::currentFileName).exists());
+}
+
+// In the program a line logged after the log has ended (a thread still finishing) goes nowhere:
+// JUCE's own default would write it to standard error, the terminal the program was started from.
+TEST_F (TolvenLogTest, OnceLinesWithoutALogAreDroppedALineAfterTheEndReachesNoTerminal)
+{
+    dropLinesWithoutLog();
+    auto log = std::make_unique<TolvenLog> (folder, 1048576);
+    juce::Logger::setCurrentLogger (log.get());
+    TolvenLog::endAtShutdown (std::move (log));
+    EXPECT_EQ (currentTolvenLog(), nullptr);
+
+    // Standard error caught in a pipe for the one line.
+    int pipeFds[2];
+    ASSERT_EQ (::pipe (pipeFds), 0);
+    std::cerr.flush();
+    const int savedError = ::dup (2);
+    ::dup2 (pipeFds[1], 2);
+    juce::Logger::writeToLog ("HALVERIN: a line from a thread that is still running");
+    std::cerr.flush();
+    ::dup2 (savedError, 2);
+    ::close (savedError);
+    ::close (pipeFds[1]);
+
+    char buffer[256];
+    const auto got = ::read (pipeFds[0], buffer, sizeof (buffer));
+    ::close (pipeFds[0]);
+    EXPECT_EQ (got, 0) << std::string (buffer, (size_t)std::max<ssize_t> (got, 0));
 }
 
 TEST_F (TolvenLogTest, TailTakesThePreviousFileFirstAndSkipsBlankLines)
