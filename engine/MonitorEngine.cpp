@@ -138,11 +138,15 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
 
 void MonitorEngine::stop()
 {
-    ++startStopCount;
+    const int run = ++startStopCount;
     watcher.end();
     if (source != nullptr)
         source->stop();
+    // The lanes the audio thread let go of may go here, their devices running code of their own
+    // as they close, in which the monitor was started or stopped again: that stands.
     exchange.settle();
+    if (startStopCount != run)
+        return;
     const bool wasPlaying = playing;
     playing = false;
     endPlaySteps (true);

@@ -433,10 +433,22 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
             other != place->copy && i < copy.size() && copy[i].slot != nullptr)
             others.push_back (copy[i].slot);
 
+    // The hand-round goes on only while this plug-in's row still holds the state handed round:
+    // a copy's own loop may move or remove the row, or keep newer settings that reached the
+    // copies after it already.
+    const auto stillHandedRound = [this, slot, &key, &place, i, &plugin]
+    {
+        const auto now = placeOf (slot);
+        const auto* chain = chains.find (key);
+        return now.has_value() && now->text == place->text && now->index == i && chain != nullptr &&
+               i < chain->plugins.size() && chain->plugins[i].plugin.state == plugin.state &&
+               chain->plugins[i].plugin.controllerState == plugin.controllerState;
+    };
+
     // Held here: each copy's own loop may change the copies while it takes the settings.
     for (const auto& target : others)
     {
-        if (!applyState)
+        if (!applyState || !stillHandedRound())
             break;
 
         const auto step = crashmemory::endStepOnExit (

@@ -502,6 +502,39 @@ TEST_F (PlayingEngine, AStartAskedWhileAStopResetsADeviceEndsTheStopsWalk)
     deliver (4);
 }
 
+// The stop lets go of a lane only the engine still held; its device runs code of its own as it
+// goes, in which the monitor is started again: that start stands, and the stop touches nothing
+// of it.
+TEST_F (PlayingEngine, AStartAskedWhileAStopLetsGoOfALeftLaneStands)
+{
+    start();
+    int startsInside = 0;
+    {
+        GainSlot gone (1.0f);
+        gone.processor->onDestroy = [&]
+        {
+            ++startsInside;
+            EXPECT_EQ (engine->start ({}), "");
+        };
+        engine->setLanes ({audioLane ({gone.slot})});
+    }
+    deliver (10);
+
+    GainSlot kept (0.5f);
+    engine->setLanes ({audioLane ({kept.slot})});
+    const int starts = source->startCalls();
+    engine->stop();
+    ASSERT_EQ (startsInside, 1);
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (source->startCalls(), starts + 1);
+    // Reset once, by the start's own stop while no audio thread ran; never again under the new run.
+    EXPECT_EQ (kept.processor->resetCalls.load(), 1);
+
+    deliver (10);
+    EXPECT_GT (kept.processor->blocks.load(), 0);
+    EXPECT_TRUE (engine->isPlaying());
+}
+
 TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
 {
     start();

@@ -425,6 +425,40 @@ TEST_F (InputEffectsTest, ACopyThatThrowsOnItsNewSettingsLeavesNoStepOpenAndTheO
     EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
 
+// While one copy takes the kept state, its own loop runs and newer settings are kept: the copies
+// after it end with the newer state, as the store does, not with the one that was handed round first.
+TEST_F (InputEffectsTest, SettingsKeptAgainWhileACopyTakesTheEarlierOnesLeaveEveryCopyOnTheNewest)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    const auto one = loaded (stereo12, 1);
+    const auto two = loaded (stereo12, 2);
+    ASSERT_EQ (two.size(), 1u);
+
+    const auto* middle = &one[0]->getProcessor();
+    bool nested = false;
+    effects->applyState = [&] (juce::AudioProcessor& processor, PresetPlugin& p)
+    {
+        processor.setStateInformation (p.state.getData(), (int)p.state.getSize());
+        if (&processor == middle && !std::exchange (nested, true))
+        {
+            instanceOf (*zero[0]).saved = stateOf (0.75f);
+            EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+        }
+        return true;
+    };
+
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+    EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+    ASSERT_TRUE (nested);
+    EXPECT_EQ (effects->storedEntry (stereo12, 0)->plugin.state, stateOf (0.75f));
+    ASSERT_FALSE (instanceOf (*one[0]).given.isEmpty());
+    EXPECT_EQ (instanceOf (*one[0]).given.getLast(), stateOf (0.75f));
+    ASSERT_FALSE (instanceOf (*two[0]).given.isEmpty());
+    EXPECT_EQ (instanceOf (*two[0]).given.getLast(), stateOf (0.75f));
+    EXPECT_EQ (instanceOf (*two[0]).given.size(), 1);
+}
+
 TEST_F (InputEffectsTest, CloseCopiesRefusesWhileOnePlaysElseKeepsSettingsAndLoadsAfreshLater)
 {
     effects->add (stereo12, plugin ("A", 1.0f), -1);
