@@ -633,7 +633,8 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
     if (!tellParameterFollower (report))
         return;
 
-    if (controllerLink != nullptr && controllerLink->projectFile() != juce::File())
+    // Pro Tools' scripting side knows the session's file without one handed to the link.
+    if (controllerLink != nullptr && controllerLink->abilities().knowsProjectFile)
     {
         const auto names = controllerLink->trackNames().joinIntoString ("\n");
 

@@ -155,8 +155,20 @@ void TolvenFollow::detach()
     parameterFollowOn = false;
     followKeys.clear();
     auto& parameters = session.parameterFollower();
+    // Ending the tempo and the asking lets rows go to their lanes, whose plug-in code may pick
+    // another DAW in its own loop: that switch has taken this link off already, and what is left
+    // here would take the new link's switch and takes away.
+    const auto detaching = linksTaken;
     parameters.setTempo (0.0);
+
+    if (linksTaken != detaching)
+        return;
+
     parameters.setAsker ({});
+
+    if (linksTaken != detaching)
+        return;
+
     parameters.setFollowSwitch ({});
     // Asking for the stock devices of saved projects was this link's: kept, the next DAW's rows
     // would count as devices a link tells, and play their table's start when followed again.

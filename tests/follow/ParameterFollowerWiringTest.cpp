@@ -4,6 +4,7 @@
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
 #include "tests/follow/FollowerRig.h"
+#include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
@@ -501,6 +502,60 @@ TEST_F (ParameterFollowerWiring, ADawPickedWhileTheLinkIsTakenOffStands)
     EXPECT_TRUE (follow->activeLink().isRunning());
     EXPECT_EQ (follow->linkState(), LiveLinkState::waiting);
     EXPECT_FALSE (link->running);
+}
+
+// Live is picked while REAPER's link is taken off, in the loop of the plug-in code that ending
+// the asking runs: what is left of taking REAPER's link off is not the Live link's. Live's takes
+// still reach the session once its script answers.
+TEST_F (ParameterFollowerWiring, ALiveLinkPickedWhileTheOldLinkIsTakenOffKeepsItsTakes)
+{
+    test::FakeLiveScript script (test::FakeLiveScript::freePort(), {"--track", "Vocal", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+
+    follow.reset();
+    TolvenFollow::Options o;
+    o.givenLink = link;
+    o.maxTracks = 4;
+    o.liveNative = true;
+    o.livePort = script.port();
+    o.portMaker = test::FakePorts::maker (ports);
+    follow = std::make_unique<TolvenFollow> (*session, o);
+    follow->setFollowing (true);
+    link->state (LiveLinkState::connected);
+
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "FlEffect";
+    device.name = "Fruity Compressor";
+    chain.devices.push_back (device);
+    const auto ref = test::armedTrack ("Vocal").track;
+    session->trackChains().putReadChain (ref, chain, std::vector<ChainRow> (1), true);
+    session->trackChains().tellChanged();
+    ASSERT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (picked || link->state || follow->activeLink().dawId() != "reaper")
+            return;
+
+        picked = true;
+        follow->useDaw ("live");
+    };
+    follow->useDaw ("none");
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (picked);
+    ASSERT_EQ (follow->activeLink().dawId(), "live");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->getTakeMode() == 1; }, 60000))
+        << "Live's script answers";
+
+    script.order (R"({"take": {"take": "1", "track": {"index": 0, "id": "t0", "name": "Vocal"}, )"
+                  R"("name": "Vocal 1", "file": "/nowhere/Vocal 1.wav", "samples": 9600, "rate": 48000}})");
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return session->takesSeenCount() == 1; }, 10000))
+        << "the take Live reported reaches the session";
 }
 
 TEST_F (ParameterFollowerWiring, ALinkBackWhileItsAskingIsTakenOffKeepsAskingForTheStoredValues)
