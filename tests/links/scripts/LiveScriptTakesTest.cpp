@@ -233,17 +233,18 @@ TEST_F (LiveScriptTakesTest, ASwapNeverLosesTheUsersClip)
 // clip's file, read a device's values, show one or end the following.
 TEST_F (LiveScriptTakesTest, CommandsFromAProgramTheScriptDoesntFollowAreLeftAlone)
 {
-    const juce::String stranger = R"(,"from_port":2)";
-    const auto fromStranger = [&] (juce::String request) { return request.dropLastCharacters (1) + stranger + "}"; };
-    const auto sent =
-        run (recorded() + "," + fromStranger (swap (printed)) + "," + fromStranger (restore()) + "," +
-                 fromStranger (R"({"cmd":"tolven_params","id":7,"track":{"index":0,"name":"Vocal"},"device":"Echo",)"
-                               R"("nth":0,"from":0})") +
-                 "," +
-                 fromStranger (R"({"cmd":"tolven_show_device","id":8,"track":{"index":0},"device":"Echo","nth":0})") +
-                 "," + fromStranger (R"({"cmd":"tolven_goodbye","id":9,"run":"r1"})") + "," +
-                 R"({"cmd":"tolven_take_swap","id":10,"take":"$take","file":)" + path (printed) + "}",
-             false, true);
+    const juce::StringArray fromStranger{
+        swap (printed),
+        restore(),
+        R"({"cmd":"tolven_params","id":7,"track":{"index":0,"name":"Vocal"},"device":"Echo","nth":0,"from":0})",
+        R"({"cmd":"tolven_show_device","id":8,"track":{"index":0},"device":"Echo","nth":0})",
+        R"({"cmd":"tolven_goodbye","id":9,"run":"r1"})",
+    };
+    auto requests = recorded();
+    for (const auto& request : fromStranger)
+        requests << "," << request.dropLastCharacters (1) << R"(,"from_port":2})";
+    requests << R"(,{"cmd":"tolven_take_swap","id":10,"take":"$take","file":)" << path (printed) << "}";
+    const auto sent = run (requests, false, true);
 
     for (const auto* cmd : {"tolven_take_restore", "tolven_params", "tolven_show_device"})
         EXPECT_TRUE (named (sent, cmd).isEmpty()) << cmd << " was answered";
