@@ -194,11 +194,15 @@ class Watch(object):
             answer["ok"] = True
             self.send(self.state(answer), sender)
         elif cmd == "tolven_goodbye":
-            if message.get("run", "") == self.run:
+            if sender == self.peer and message.get("run", "") == self.run:
                 self.peer, self.run, self.last_hello = None, "", 0.0
                 self.hold(False)
             answer["ok"] = True
             self.send(answer, sender)
+        elif sender != self.peer:
+            # Any program on this machine can reach the port: only the copy that said hello may
+            # swap a clip's file, read a device or show one.
+            return
         elif cmd in ("tolven_take_swap", "tolven_take_restore"):
             answer["take"] = message.get("take", "")
             try:

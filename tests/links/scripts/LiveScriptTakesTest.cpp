@@ -229,6 +229,35 @@ TEST_F (LiveScriptTakesTest, ASwapNeverLosesTheUsersClip)
     }
 }
 
+// Any program on the machine can reach the script's port: only the copy it follows may swap a
+// clip's file, read a device's values, show one or end the following.
+TEST_F (LiveScriptTakesTest, CommandsFromAProgramTheScriptDoesntFollowAreLeftAlone)
+{
+    const juce::StringArray fromStranger{
+        swap (printed),
+        restore(),
+        R"({"cmd":"tolven_params","id":7,"track":{"index":0,"name":"Vocal"},"device":"Echo","nth":0,"from":0})",
+        R"({"cmd":"tolven_show_device","id":8,"track":{"index":0},"device":"Echo","nth":0})",
+        R"({"cmd":"tolven_goodbye","id":9,"run":"r1"})",
+    };
+    auto requests = recorded();
+    for (const auto& request : fromStranger)
+        requests << "," << request.dropLastCharacters (1) << R"(,"from_port":2})";
+    requests << R"(,{"cmd":"tolven_take_swap","id":10,"take":"$take","file":)" << path (printed) << "}";
+    const auto sent = run (requests, false, true);
+
+    for (const auto* cmd : {"tolven_take_restore", "tolven_params", "tolven_show_device"})
+        EXPECT_TRUE (named (sent, cmd).isEmpty()) << cmd << " was answered";
+
+    // The stranger's goodbye ended nothing: the program's own swap after it is still carried out.
+    const auto swaps = named (sent, "tolven_take_swap");
+    ASSERT_EQ (swaps.size(), 1);
+    const auto answer = readTakeAnswer (swaps[0]);
+    EXPECT_EQ (answer.id, 10);
+    EXPECT_TRUE (answer.ok) << answer.error;
+    EXPECT_EQ (sent.getLast()["live_slots"][0][0][0].toString(), printed.getFullPathName());
+}
+
 // A script can't make Live's warp markers: a warped clip whose markers the user moved is swapped
 // with Live's own, and the answer says so.
 TEST_F (LiveScriptTakesTest, WarpMarkersTheSwapCouldntCarryAreNamed)

@@ -16,7 +16,8 @@ stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording 
 "clip_settings" with "track", "slot" and "settings" (the user sets the clip's settings, by the
 names of Live's API; "envelopes": true draws an envelope), "refuse" with "setting" (Live refuses
 to set it from then on) and "insert_track" with "at" and "name" (the user puts in a track there).
-In the other requests "$take" stands for the key of the last take the script told.
+In the other requests "$take" stands for the key of the last take the script told; they come
+from the program the script follows, or, with "from_port", from another program at that port.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
 "show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
 The user turns a knob with {"live": "set_param", "track", "device" (its place on the track),
@@ -163,12 +164,17 @@ def live_does(step):
     surface.update_display()
 
 
+# The requests come from the program's socket, the one the script follows, unless a request
+# carries "from_port": another program on this machine sent it from that port.
+program = ("127.0.0.1", 1)
+surface.watch.peer = program
 for request in described.get("requests", []):
     if "live" in request:
         live_does(request)
         continue
     request = {k: (told["take"] if v == "$take" else v) for k, v in request.items()}
-    surface.watch.take(request, ("127.0.0.1", 1))
+    sender = ("127.0.0.1", request.pop("from_port")) if "from_port" in request else program
+    surface.watch.take(request, sender)
 
 if described.get("show_slots"):
     # Last, what each track's slots hold: {"live_slots": [[[file, gain] or null, ...], ...]}.
