@@ -272,7 +272,8 @@ ReadResult StudioProSongReader::readFile (const juce::File& file, const ReadOpti
 
 ReadResult StudioProSongReader::read (const void* data, size_t size, const ReadOptions& options)
 {
-    juce::MemoryInputStream stream (data, size, false);
+    // No bytes behind a size is no song: the zip would read its directory through the null.
+    juce::MemoryInputStream stream (data, data != nullptr ? size : 0, false);
     juce::ZipFile zip (stream);
     StudioSongState state (zip, options);
     return parse (state);

@@ -84,6 +84,8 @@ TEST (StudioSong, WhatIsNoSongIsRefused)
     const std::string text = "this is not a zip at all";
     EXPECT_EQ (StudioProSongReader::read (text.data(), text.size(), {}).error,
                "it is not a song Studio Pro saved, or the file is damaged");
+    EXPECT_EQ (StudioProSongReader::read (nullptr, 4096, {}).error,
+               "it is not a song Studio Pro saved, or the file is damaged");
 
     TemporaryHome home;
     const auto file = home.home().getChildFile ("Song.song");
