@@ -110,7 +110,7 @@ namespace
 
         if (byName)
         {
-            toFind = proToolsPluginsToFind (chain);
+            toFind = proToolsNamesToFind (chain);
             scan.wantedNames.addArray (toFind);
 
             if (!toFind.isEmpty())

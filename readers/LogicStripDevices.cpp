@@ -1,5 +1,6 @@
 #include "readers/LogicStripDevices.h"
 
+#include "app/base/XmlParser.h"
 #include "readers/ProjectWords.h"
 #include "readers/PropertyList.h"
 #include "readers/stockstates/StockDeviceNames.h"
@@ -278,7 +279,7 @@ std::optional<AuCodes> auCodesOfStatePlist (const void* data, size_t size)
         const auto* child = children[i];
         const auto* value = children[i + 1];
 
-        if (!child->hasTagName ("key") || !value->hasTagName ("integer"))
+        if (!hasExactTag (*child, "key") || !hasExactTag (*value, "integer"))
             continue;
 
         const auto key = child->getAllSubText();

@@ -138,7 +138,7 @@ ProToolsPluginMatch findInstalledForProTools (const juce::String& name, const ju
     return match;
 }
 
-juce::StringArray proToolsPluginsToFind (const TrackChain& chain)
+juce::StringArray proToolsNamesToFind (const TrackChain& chain)
 {
     juce::StringArray names;
     TextSet listed; // the list's own search for a name would go over all of it

@@ -33,7 +33,7 @@ struct InstalledMatch
 };
 
 /** The names of the VST3 devices that must be found by name and have no class yet, each once. */
-juce::StringArray proToolsPluginsToFind (const TrackChain& chain);
+juce::StringArray proToolsNamesToFind (const TrackChain& chain);
 
 /** Gives every such device the installed plug-in that is the same product: a VST3's class, or,
     where Audio Units are hosted and only one is installed, that unit (the VST3 state Pro Tools

@@ -50,14 +50,14 @@ namespace
             const auto* child = children[i];
             const auto* value = children[i + 1];
 
-            if (!child->hasTagName ("key") || child->getAllSubText() != key)
+            if (!hasExactTag (*child, "key") || child->getAllSubText() != key)
                 continue;
 
-            if (value->hasTagName ("integer"))
+            if (hasExactTag (*value, "integer"))
                 return integerVar (value->getAllSubText());
-            if (value->hasTagName ("string"))
+            if (hasExactTag (*value, "string"))
                 return value->getAllSubText();
-            if (value->hasTagName ("real"))
+            if (hasExactTag (*value, "real"))
                 return realVar (value->getAllSubText());
             return {};
         }
@@ -78,7 +78,7 @@ std::unique_ptr<juce::XmlElement> parsePlistXml (const void* data, size_t size)
 
     auto root = parseXml (*text);
 
-    if (root == nullptr || !root->hasTagName ("plist") || root->getChildByName ("dict") == nullptr)
+    if (root == nullptr || !hasExactTag (*root, "plist") || firstChildWithTag (*root, "dict") == nullptr)
         return nullptr;
 
     return root;
@@ -88,7 +88,7 @@ std::vector<const juce::XmlElement*> plistTopDictChildren (const juce::XmlElemen
 {
     std::vector<const juce::XmlElement*> children;
 
-    if (const auto* dict = root.getChildByName ("dict"))
+    if (const auto* dict = firstChildWithTag (root, "dict"))
         for (const auto* child : dict->getChildIterator())
             if (!child->isTextElement())
                 children.push_back (child);

@@ -1,3 +1,4 @@
+#include "app/base/XmlParser.h"
 #include "readers/ProjectWords.h"
 #include "readers/StudioProSongReader.h"
 
@@ -19,7 +20,8 @@ void StudioSongState::readChannel (const juce::XmlElement& channel, TrackChain& 
         {
             const auto id = insert->getStringAttribute ("x:id");
 
-            if (id == "Presets" || id == "Combinator")
+            // A run of text between the inserts is no insert.
+            if (insert->isTextElement() || id == "Presets" || id == "Combinator")
                 continue;
 
             auto device = studioInsertDevice (*this, *insert, track.readInFull);
@@ -65,7 +67,7 @@ void readStudioChannelMix (StudioSongState& state, const juce::XmlElement& chann
 
     for (const auto* element : sends->getChildIterator())
     {
-        if (element->hasAttribute ("x:id"))
+        if (element->isTextElement() || element->hasAttribute ("x:id"))
             continue;
 
         StudioPendingSend pending;

@@ -272,7 +272,8 @@ ReadResult StudioProSongReader::readFile (const juce::File& file, const ReadOpti
 
 ReadResult StudioProSongReader::read (const void* data, size_t size, const ReadOptions& options)
 {
-    juce::MemoryInputStream stream (data, size, false);
+    // No bytes behind a size is no song: the zip would read its directory through the null.
+    juce::MemoryInputStream stream (data, data != nullptr ? size : 0, false);
     juce::ZipFile zip (stream);
     StudioSongState state (zip, options);
     return parse (state);
@@ -307,10 +308,12 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
     std::vector<const juce::XmlElement*> groups;
     collectElements (*mixer, "ChannelGroup", groups);
 
+    // Elements only: a run of text between them is no channel.
     for (const auto* group : groups)
         for (const auto* element : group->getChildIterator())
-            channels.push_back (
-                {element, element->getStringAttribute ("label"), uidWithId (*element, "uniqueID"), false});
+            if (!element->isTextElement())
+                channels.push_back (
+                    {element, element->getStringAttribute ("label"), uidWithId (*element, "uniqueID"), false});
 
     juce::String songError;
     const auto song = state.readXmlEntry ("Song/song.xml", songError);
@@ -324,7 +327,7 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
         // channel for each track.
         TextMap<StudioMixerChannel*> audioChannelOfUid;
         for (auto& channel : channels)
-            if (channel.uid.isNotEmpty() && channel.element->hasTagName ("AudioTrackChannel"))
+            if (channel.uid.isNotEmpty() && hasExactTag (*channel.element, "AudioTrackChannel"))
                 audioChannelOfUid[channel.uid] = &channel;
 
         for (const auto* mediaTrack : mediaTracks)
@@ -374,7 +377,7 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
         track.name = channel.label;
         track.dawId = channel.uid;
         track.kind = mixerChannelKind (channel.element->getTagName(), song != nullptr);
-        track.isMain = channel.element->hasTagName ("AudioOutputChannel");
+        track.isMain = hasExactTag (*channel.element, "AudioOutputChannel");
         state.readChannel (*channel.element, track);
         project.tracks.push_back (std::move (track));
     }
@@ -391,7 +394,7 @@ void collectElements (const juce::XmlElement& element, const juce::String& tag,
 {
     for (const auto* child : element.getChildIterator())
     {
-        if (child->hasTagName (tag))
+        if (hasExactTag (*child, tag))
             found.push_back (child);
 
         if (depth <= 64)
@@ -401,8 +404,8 @@ void collectElements (const juce::XmlElement& element, const juce::String& tag,
 
 const juce::XmlElement* childWithId (const juce::XmlElement& parent, const char* tag, const char* id)
 {
-    for (const auto* child : parent.getChildWithTagNameIterator (tag))
-        if (child->getStringAttribute ("x:id") == id)
+    for (const auto* child : parent.getChildIterator())
+        if (hasExactTag (*child, tag) && child->getStringAttribute ("x:id") == id)
             return child;
 
     return nullptr;

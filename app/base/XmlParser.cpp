@@ -210,4 +210,18 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, juce::Stri
                  juce::String ((juce::int64)XML_GetCurrentLineNumber (parser.get())) + ".");
 }
 
+bool hasExactTag (const juce::XmlElement& element, juce::StringRef tag)
+{
+    return !element.isTextElement() && element.getTagName() == tag;
+}
+
+const juce::XmlElement* firstChildWithTag (const juce::XmlElement& parent, juce::StringRef tag)
+{
+    for (const auto* child : parent.getChildIterator())
+        if (hasExactTag (*child, tag))
+            return child;
+
+    return nullptr;
+}
+
 } // namespace quorlin::tolven

@@ -15,4 +15,11 @@ namespace quorlin::tolven
     with the reason in `error` when the text is refused or is not XML. Any thread. */
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, juce::String* error = nullptr);
 
+/** The element's tag is exactly `tag`. A file's tags are case-sensitive, where JUCE's hasTagName
+    and getChildByName ignore case; a run of text between elements has no tag. */
+bool hasExactTag (const juce::XmlElement& element, juce::StringRef tag);
+
+/** The first child element whose tag is exactly `tag`; null when there is none. */
+const juce::XmlElement* firstChildWithTag (const juce::XmlElement& parent, juce::StringRef tag);
+
 } // namespace quorlin::tolven

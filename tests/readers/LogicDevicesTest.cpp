@@ -192,6 +192,10 @@ TEST (LogicDevices, CodesOfStateLists)
                                  "<integer>1</integer></dict></plist>";
     EXPECT_FALSE (auCodesOfStatePlist (twoCodes, std::strlen (twoCodes)).has_value());
 
+    // Tags are read as written: "Key" is no "key".
+    const auto otherLetters = list.toString().replace ("<key>type</key>", "<Key>type</Key>").toStdString();
+    EXPECT_FALSE (auCodesOfStatePlist (otherLetters.data(), otherLetters.size()).has_value());
+
     for (const auto* code : {"aufx", "    ", "~~~~"})
         EXPECT_TRUE (isPrintableFourCc (code)) << code;
     for (const auto* code : {"auf", "aufxx", "",

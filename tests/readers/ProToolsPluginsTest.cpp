@@ -43,7 +43,7 @@ TEST (ProToolsPluginsTest, OnlyVst3DevicesToBeFoundByNameAndWithoutAClassAreLook
     chain.devices = {byName ("Pro-Q 3"),   byName ("Pro-Q 3"), known, plain, byName ("Echo", {}, kindClap),
                      byName ("Air", "Sky")};
 
-    EXPECT_EQ (proToolsPluginsToFind (chain), juce::StringArray ("Pro-Q 3", "Air"));
+    EXPECT_EQ (proToolsNamesToFind (chain), juce::StringArray ("Pro-Q 3", "Air"));
 }
 
 TEST (ProToolsPluginsTest, ADeviceGetsTheClassOfTheInstalledPlugInOfItsNameAndVendor)
@@ -62,7 +62,7 @@ TEST (ProToolsPluginsTest, ADeviceGetsTheClassOfTheInstalledPlugInOfItsNameAndVe
     EXPECT_EQ (chain.devices[0].classId, std::optional<Vst3ClassId> (classIdOf (1)));
     EXPECT_EQ (chain.devices[1].classId, std::optional<Vst3ClassId> (classIdOf (3))) << "the vendor the device names";
     EXPECT_FALSE (chain.devices[2].classId.has_value());
-    EXPECT_EQ (proToolsPluginsToFind (chain), juce::StringArray ("Nowhere"));
+    EXPECT_EQ (proToolsNamesToFind (chain), juce::StringArray ("Nowhere"));
 }
 
 namespace

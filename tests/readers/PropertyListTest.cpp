@@ -236,6 +236,10 @@ TEST (Plist, XmlEdgeCases)
         {"a key as the last child", list ("<key>N</key>"), "N", {}},
         {"text between the elements is no child", list ("<key>N</key> stray <integer>3</integer>"), "N",
          (juce::int64)3},
+        {"a key tag in other letters is no key", list ("<Key>N</Key><integer>3</integer>"), "N", {}},
+        {"a value tag in other letters is another kind", list ("<key>N</key><Integer>3</Integer>"), "N", {}},
+        {"a root in other letters", "<PLIST><dict><key>N</key><integer>1</integer></dict></PLIST>", "N", {}},
+        {"a dict in other letters", "<plist><Dict><key>N</key><integer>1</integer></Dict></plist>", "N", {}},
     };
 
     for (const auto& c : cases)

@@ -84,6 +84,8 @@ TEST (StudioSong, WhatIsNoSongIsRefused)
     const std::string text = "this is not a zip at all";
     EXPECT_EQ (StudioProSongReader::read (text.data(), text.size(), {}).error,
                "it is not a song Studio Pro saved, or the file is damaged");
+    EXPECT_EQ (StudioProSongReader::read (nullptr, 4096, {}).error,
+               "it is not a song Studio Pro saved, or the file is damaged");
 
     TemporaryHome home;
     const auto file = home.home().getChildFile ("Song.song");
@@ -244,6 +246,37 @@ TEST (StudioSong, SongTracksClaimTheirChannelsAndTheRestFollow)
             EXPECT_NEAR (*track.volumeDb, *e.volume, 1e-9) << e.name;
         }
     }
+}
+
+// Tags are read as written, and a run of text between elements is no channel and no insert: a
+// tag in other letters names another element.
+TEST (StudioSong, TagsCompareExactlyAndTextIsNoElement)
+{
+    const juce::String insert = "<Attributes name=\"Insert\" bypass=\"0\"><Attributes x:id=\"deviceData\" "
+                                "name=\"Pro EQ\"/><Attributes x:id=\"ghostData\"><Attributes x:id=\"classInfo\" "
+                                "name=\"Pro EQ\" subCategory=\"(Native)\"/></Attributes></Attributes>";
+    const auto mixer =
+        mixerOf ("stray text" + channelXml ("audioTrackChannel", "Vox", "{A}") +
+                 channelXml ("AudioTrackChannel", "Bass", "{B}",
+                             "<Attributes x:id=\"Inserts\">more text" + insert + "</Attributes>"
+                             "<connection x:id=\"destination\" objectID=\"{MAIN}/Input\"/>") +
+                 "<AudioOutputChannel label=\"Main\"><uid x:id=\"uniqueID\" uid=\"{MAIN}\"/></AudioOutputChannel>");
+    const auto song = songOf (mediaTrack ("Vox", "Audio", "{A}") + mediaTrack ("Bass", "Audio", "{B}"));
+
+    const auto result = readSong ({textEntry ("Devices/audiomixer.xml", mixer), textEntry ("Song/song.xml", song)});
+    ASSERT_TRUE (result.ok) << result.error;
+
+    juce::StringArray listed;
+    for (const auto& track : result.project.tracks)
+        listed.add (track.name + " " + track.kind + " " + track.dawId + " " + juce::String ((int)track.devices.size()) +
+                    (track.note.isNotEmpty() ? " (" + track.note + ")" : juce::String()));
+
+    EXPECT_EQ (listed.joinIntoString ("|"), "Vox AudioTrack t-Vox 0 (The song's mixer has no channel for this track.)|"
+                                            "Bass AudioTrack {B} 1|"
+                                            "Vox OtherChannel {A} 0|"
+                                            "Main OutputChannel  0");
+    ASSERT_EQ (result.project.tracks.size(), 4u);
+    EXPECT_EQ (result.project.tracks[1].devices[0].name, "Pro EQ");
 }
 
 TEST (StudioSong, WithoutTheTrackListTheMixerIsListed)
