@@ -80,6 +80,13 @@ std::optional<ControllerPopups::Anchor> ControllerPopups::currentAnchor() const
     if (auto* second = context.faceOf (true); second != nullptr && !second->fireRowArea.isEmpty())
         return Anchor{second->fireRowArea, true};
 
+    // A click from a face's chain list: the band of the row it came from, while it is handled.
+    if (auto* main = context.faceOf (false); main != nullptr && !main->anchorArea.isEmpty())
+        return Anchor{main->anchorArea, false};
+
+    if (auto* second = context.faceOf (true); second != nullptr && !second->anchorArea.isEmpty())
+        return Anchor{second->anchorArea, true};
+
     return menuAnchor;
 }
 

@@ -58,7 +58,8 @@ public:
     ~ControllerPopups();
 
     /** Where a menu or prompt opened now stands: the row of the zone a face fires now, else the
-        anchor of the menu whose choice runs now; none otherwise. */
+        row of the chain-list click a face hands on now, else the anchor of the menu whose choice
+        runs now; none otherwise. */
     std::optional<Anchor> currentAnchor() const;
     /** A menu: with an anchor in the window's own pop-up (searchable with a search), else the
         system's menu at the face point. The chosen id arrives later, after the pop-up went; a

@@ -71,7 +71,8 @@ void TolvenFace::ZoneCalls::listRowClicked (const ListRow& row, ListRowPart part
                                             const std::vector<juce::Rectangle<int>>& visibleRows)
 {
     const auto m = face.metrics();
-    const auto listTop = (float)face.chainList.getY();
+    const auto listPlace = face.chainList.getPosition();
+    const auto listTop = (float)listPlace.y;
     auto anchor = juce::Rectangle<float> (m.columnX, listTop + (float)point.y - 2.0f - 40.0f, m.columnWidth, 40.0f);
     const auto probe = point.translated (0, -3);
     for (const auto& bounds : visibleRows)
@@ -98,7 +99,7 @@ void TolvenFace::ZoneCalls::listRowClicked (const ListRow& row, ListRowPart part
     }
 
     if (face.calls.onListRowClicked)
-        face.calls.onListRowClicked (clicked, part, point.translated (0, (int)listTop));
+        face.calls.onListRowClicked (clicked, part, point + listPlace);
 }
 
 void TolvenFace::ZoneCalls::deferSourceChoice (FaceSource choice)

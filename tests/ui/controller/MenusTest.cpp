@@ -254,6 +254,34 @@ TEST_F (MenusTest, AFiredRowsMenuOpensItsChoicesMenuUnderTheWholeRow)
     EXPECT_NEAR (popupHost()->bounds.getY(), row.getBottom(), 1.0) << "the pop-up stands under the row";
 }
 
+// A menu a chain-list row opens (the headphones page's level field) stands against the band of
+// the row the click came from, as the face hands it on while the click is handled: it was the
+// system's menu at the point instead, and in the wide window the point was a column off.
+TEST_F (MenusTest, AChainListRowsMenuStandsAgainstTheRowTheClickCameFrom)
+{
+    auto& face = controller->windowFace();
+    auto& list = face.chainListChild();
+    ASSERT_TRUE (list.onRowClicked);
+    ListRow level;
+    level.title = "Level";
+    level.action = 11;
+    list.onRowClicked (level, ui::TolvenChainList::RowPart::row, {40, 200});
+    EXPECT_TRUE (face.anchorArea.isEmpty()) << "the band holds for the click's call only";
+
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return controller->popUps().choicesOpen() || main->menus > 0; }, 10000));
+    EXPECT_EQ (main->menus, 0) << "not the system's menu at the point";
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
+    const auto anchor = controller->popUps().openChoicesAnchor()->area;
+    // No row of the list lies under the point: the 40 px band that ends 2 px above it.
+    const auto bandTop = (float)list.getY() + 200.0f - 42.0f;
+    EXPECT_EQ (anchor.getY(), bandTop);
+    EXPECT_EQ (anchor.getBottom(), bandTop + 40.0f);
+    EXPECT_FALSE (controller->popUps().openChoicesAnchor()->inSecondFace);
+}
+
 TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
 {
     open (rowAt (300.0f));

@@ -488,11 +488,40 @@ TEST_F (FaceFixture, FaceRelaysAListClickHoldsItsRowBandForTheCallOnly)
     const auto top = (float)face->effectPageChild().getY();
     EXPECT_EQ (during, juce::Rectangle<float> (1, top + 40, 402, 40));
     EXPECT_TRUE (face->anchorArea.isEmpty());
-    EXPECT_EQ (controller.last(), "onListRowClicked Gate 1 40," + juce::String (65 + (int)top));
+    const auto left = face->chainListChild().getX();
+    EXPECT_EQ (controller.last(),
+               "onListRowClicked Gate 1 " + juce::String (40 + left) + "," + juce::String (65 + (int)top));
 
     // Outside every row the band ends 2 above the point.
     face->listRowClicked (row, TolvenFace::ListRowPart::open, {40, 200}, {{0, 40, 396, 40}});
     EXPECT_EQ (during, juce::Rectangle<float> (1, top + 158, 402, 40));
+}
+
+// The list's click reaches the controller at the face's own point, in every layout: in the wide
+// window the list stands in the right-hand column, and a menu opened at a point in the list's
+// own coordinates stood over the ring, a column to the left of the row.
+TEST_F (FaceFixture, FaceRelaysAListClickAtTheFacesPointInEveryLayout)
+{
+    for (const bool wide : {false, true})
+    {
+        face->setWide (wide);
+        face->setPage (listPageOf ("Set-up", "set-up", 3));
+        auto& list = face->chainListChild();
+        ASSERT_TRUE (list.isVisible());
+        ASSERT_TRUE (list.onRowClicked);
+        controller.calls.clear();
+
+        ListRow row;
+        row.title = "Step";
+        list.onRowClicked (row, TolvenFace::ListRowPart::name, {40, 65});
+        const auto expected = list.getPosition() + juce::Point<int> (40, 65);
+        EXPECT_EQ (controller.last(), "onListRowClicked Step " + juce::String ((int)TolvenFace::ListRowPart::name) +
+                                          " " + juce::String (expected.x) + "," + juce::String (expected.y))
+            << (wide ? "wide" : "normal");
+        if (wide)
+            EXPECT_GT (list.getX(), 300) << "the list stands in the right-hand column";
+        face->setPage (std::nullopt);
+    }
 }
 
 TEST_F (ShownFaceTest, FaceRelaysADeferredSourceChoiceWaitsForTheLoopAndNeverOutlivesTheFace)
