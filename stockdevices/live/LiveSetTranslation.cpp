@@ -3,6 +3,7 @@
 #include "effects/OwnParameterTable.h"
 #include "effects/SaturatorSetUp.h"
 #include "stockdevices/live/KnownValues.h"
+#include "stockdevices/live/LiveClassSpecs.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/ScriptTranslators.h"
 
@@ -830,8 +831,11 @@ LiveDeviceStandIn standInFromLiveSetDevice (const juce::XmlElement& device, doub
 bool liveSetSettingsSuffice (const LiveDeviceStandIn& standIn, const juce::String& className,
                              const LiveSetReadNotes& notes)
 {
+    // Live's reports of a class the class table lacks are never translated: waiting for them
+    // would keep the device out for good, so its missing settings keep their defaults.
+    const bool waitsForLive = waitsForMissingSettings (className) && findClassSpec (className) != nullptr;
     return standIn.settingsRead && effectiveKind (standIn) != OwnEffectKind::none && notes.unreadable.isEmpty() &&
-           (notes.missing.isEmpty() || !waitsForMissingSettings (className));
+           (notes.missing.isEmpty() || !waitsForLive);
 }
 
 } // namespace quorlin::tolven

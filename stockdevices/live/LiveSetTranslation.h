@@ -16,7 +16,8 @@ namespace quorlin::tolven
 LiveDeviceStandIn standInFromLiveSetDevice (const juce::XmlElement& device, double tempo, LiveSetReadNotes* notes);
 
 /** Whether a Live device's translation may play in place of the device: its settings were
-    read, it plays an own effect, nothing was unreadable, and nothing it needs was missing. */
+    read, it plays an own effect, nothing was unreadable, and nothing it needs was missing (a
+    class whose reports Live's script can't fill in needs nothing). */
 bool liveSetSettingsSuffice (const LiveDeviceStandIn& standIn, const juce::String& className,
                              const LiveSetReadNotes& notes);
 

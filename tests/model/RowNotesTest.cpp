@@ -1,4 +1,5 @@
 #include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "model/ChainKeys.h"
@@ -457,6 +458,66 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
     echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {});
     echo.role = roleBeforeInstrument;
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+}
+
+// Live's older Chorus, Flanger and Phaser wait for nothing: Live's reports of them are never
+// translated, so a setting their Set lacks keeps its default and the rest of the Set plays.
+TEST (StandInOfDevice, AnOlderModulationDeviceLackingASettingPlaysTheRestOfItsSet)
+{
+    struct Case
+    {
+        const char* className;
+        const char* dropped;
+        std::vector<std::pair<juce::String, juce::String>> values;
+        OwnEffectKind kind;
+        int mode;
+        float rate;
+    };
+
+    const Case cases[] = {
+        {"Chorus", "FeedbackSign", {{"ModFreq", "1.5"}}, OwnEffectKind::modulation, 0, 1.5f},
+        {"Flanger", "DryWet", {{"Lfo/Frequency", "2"}}, OwnEffectKind::modulation, 1, 2.0f},
+        {"Phaser", "Feedback", {{"Lfo/Frequency", "0.25"}}, OwnEffectKind::modulation, 2, 0.25f},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto element = test::completeLiveDeviceElement (c.className, c.values);
+        ASSERT_NE (element->getChildByName (c.dropped), nullptr) << c.className;
+        element->removeChildElement (element->getChildByName (c.dropped), true);
+
+        TrackChain chain = chainOf ({});
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = c.className;
+        device.name = c.className;
+        device.stockParamsXml = std::move (element);
+        chain.devices.push_back (device);
+
+        RowNotesLogCatcher log;
+        const auto row = makeChainRow (chain, 0, LoadedPlugin(), "Live");
+        ASSERT_NE (row.ownEffect, nullptr) << c.className << ": " << log.lines.joinIntoString ("\n");
+        const auto* own = dynamic_cast<const OwnEffectProcessor*> (&row.ownEffect->getProcessor());
+        ASSERT_NE (own, nullptr);
+        EXPECT_EQ (own->currentSettings().kind, c.kind) << c.className;
+        EXPECT_EQ (own->currentSettings().modulation.mode, c.mode) << c.className;
+        EXPECT_FLOAT_EQ (own->currentSettings().modulation.rate, c.rate) << c.className;
+        EXPECT_TRUE (row.loadWords.detail.endsWith ("settings from the saved Set.")) << row.loadWords.detail;
+        EXPECT_EQ (playableDeviceCount (chain), 1) << c.className;
+    }
+
+    // A class whose reports are translated still waits for them.
+    auto echo = test::completeLiveDeviceElement ("Echo", {});
+    echo->removeChildElement (echo->getChildByName ("Feedback"), true);
+    TrackChain chain = chainOf ({});
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "Echo";
+    device.name = "Echo";
+    device.stockParamsXml = std::move (echo);
+    chain.devices.push_back (device);
+    RowNotesLogCatcher log;
+    EXPECT_EQ (makeChainRow (chain, 0, LoadedPlugin(), "Live").ownEffect, nullptr);
 }
 
 TEST (StandInOfDevice, TheRealSetsLiveDevicesPlayAsOwnEffects)
