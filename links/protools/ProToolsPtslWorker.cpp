@@ -33,7 +33,8 @@ namespace
 
     bool sameTracks (const std::vector<ProToolsTrack>& a, const std::vector<ProToolsTrack>& b)
     {
-        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y)
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                           [] (const auto& x, const auto& y)
                            { return x.id == y.id && (x.id.isNotEmpty() || x.name == y.name); });
     }
 } // namespace
@@ -234,7 +235,12 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
     snapshot.answers = true;
     snapshot.state.clear();
 
-    enum class PathAnswer { read, lost, noSession };
+    enum class PathAnswer
+    {
+        read,
+        lost,
+        noSession
+    };
 
     const auto askPath = [&]
     {
@@ -395,7 +401,10 @@ void ProToolsPtslWorker::startEvents (const ProToolsSnapshot& snapshot)
 
         if (!answer.ok)
         {
+            // A stream left open would keep the passes at its slower pace, though the tracks
+            // refused here send no events through it.
             noEvents = true;
+            dropEvents();
             proToolsLog ("no events (" + answer.errorText + "); the track list is asked for every " +
                          juce::String (settings.idleWaitMs) + " ms");
             return;

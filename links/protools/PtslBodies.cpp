@@ -24,11 +24,6 @@ namespace
         juce::String text() const { return JsonWriter::compact (value(), bodyDecimalPlaces); }
     };
 
-    juce::String textOf (const juce::var& value)
-    {
-        return value.isVoid() ? juce::String() : value.toString();
-    }
-
     const NameTable& eventNames()
     {
         static const NameTable table{

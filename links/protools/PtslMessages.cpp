@@ -289,15 +289,14 @@ std::vector<CommandError> readErrors (const juce::String& errorJson)
     {
         CommandError error;
         const auto type = member (element, "command_error_type");
-        error.typeText = type.isVoid() ? juce::String() : type.toString();
+        error.typeText = textOf (type);
 
         auto name = error.typeText;
         if (name.startsWith ("CEType_"))
             name = name.substring (7);
 
         error.code = enumValue (juce::var (name), errorCodes(), type.isVoid() ? -1 : -2);
-        const auto message = member (element, "command_error_message");
-        error.message = message.isVoid() ? juce::String() : message.toString();
+        error.message = textOf (member (element, "command_error_message"));
         error.isWarning = flagValue (member (element, "is_warning"));
         errors.push_back (std::move (error));
     }
@@ -356,7 +355,7 @@ int enumValue (const juce::var& value, const NameTable& table, int fallback)
     if (value.isInt() || value.isInt64() || value.isDouble())
         return intOfNumber (value, fallback);
 
-    const auto text = value.isVoid() ? juce::String() : value.toString();
+    const auto text = textOf (value);
 
     if (text.isEmpty())
         return fallback;
@@ -376,7 +375,18 @@ bool flagValue (const juce::var& value)
     if (value.isBool() || value.isInt() || value.isInt64() || value.isDouble())
         return (bool)value;
 
-    return !value.isVoid() && value.toString() == "true";
+    return textOf (value) == "true";
+}
+
+juce::String textOf (const juce::var& value)
+{
+    if (value.isVoid())
+        return {};
+
+    if (value.isBool())
+        return (bool)value ? "true" : "false";
+
+    return value.toString();
 }
 
 } // namespace quorlin::tolven::ptsl

@@ -106,4 +106,9 @@ int enumValue (const juce::var& value, const NameTable& table, int fallback);
 /** A boolean or number as its truth, any other value true only as the text "true". */
 bool flagValue (const juce::var& value);
 
+/** A value as the text it is in the answer: empty when absent, a boolean as "true" or "false"
+    (not JUCE's "1" and "0"), anything else as juce::var gives it. Every reader takes its texts
+    through this. */
+juce::String textOf (const juce::var& value);
+
 } // namespace quorlin::tolven::ptsl

@@ -22,6 +22,7 @@ The scenario (a JSON object; every member optional):
   delays            command name -> seconds before answering (a cancel ends the wait)
   hang_after        command name -> how many calls are answered before the rest hang
   fail              command name -> error type to answer with (state 4)
+  fail_after        command name -> [how many calls are answered, error type for the rest]
   refuse_tracks     track names whose SetTrack...State is refused
   events            seconds between PollEvents events (none when absent)
   session_text      the text ExportSessionInfoAsText gives
@@ -156,6 +157,9 @@ class Fake:
             return
 
         failure = self.scenario.get("fail", {}).get(name)
+        answered, later_failure = self.scenario.get("fail_after", {}).get(name, [sys.maxsize, None])
+        if self.counts[name] > answered:
+            failure = later_failure
         if failure:
             yield self.response(number, 4, errors=[failure])
             return

@@ -260,6 +260,48 @@ namespace
             EXPECT_FALSE (snapshot.eventsOn);
     }
 
+    // A track added later needs a subscription of its own. When Pro Tools refuses that one, the
+    // stream already open goes too: the passes come at the idle pace the log names, and the new
+    // track's changes are seen at that pace.
+    TEST (ProToolsWorker, aLaterRefusedSubscriptionEndsTheStream)
+    {
+        const auto folder = juce::File::createTempFile ("added");
+        folder.createDirectory();
+        const auto hand = folder.getChildFile ("hand.json");
+        auto value = vocalScenario (
+            R"(,"events":0.2,"hand_at":["GetTrackList"],"fail_after":{"SubscribeToEvents":[1,"PT_UnknownError"]})");
+        value.getDynamicObject()->setProperty ("hand_file", hand.getFullPathName());
+        test::FakePtsl fake (value);
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        test::CapturedLog log;
+        ProToolsPtslWorker worker (settingsFor (fake.port()), snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0 && snapshots.last().eventsOn; }));
+
+        hand.replaceWithText (
+            R"({"tracks":[)"
+            R"({"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}},)"
+            R"({"name":"Bass","id":"t2","type":"TT_Audio"},{"name":"Keys","id":"t3","type":"TT_Audio"}]})");
+        ASSERT_TRUE (
+            test::FakePtsl::waitFor ([&] { return !log.starting ("HALVERIN Pro Tools: no events").isEmpty(); }));
+        const bool streamEnded = test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "PollEvents"); });
+        const auto postedBefore = snapshots.count();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > postedBefore + 2; }));
+        worker.stopWorker (2500);
+        folder.deleteRecursively();
+
+        EXPECT_TRUE (streamEnded);
+        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: no events"),
+                   juce::StringArray ("HALVERIN Pro Tools: no events (SubscribeToEvents failed: PT_UnknownError: "
+                                      "fake: PT_UnknownError); the track list is asked for every 50 ms"));
+        const auto subscribed = fake.requestsOf ("SubscribeToEvents");
+        ASSERT_EQ (subscribed.size(), 2u);
+        EXPECT_EQ (subscribed[1]["body"]["events"].size(), 3) << "only the added track's three events";
+        EXPECT_EQ (fake.requestsOf ("PollEvents").size(), 1u);
+        EXPECT_FALSE (snapshots.last().eventsOn);
+    }
+
     TEST (ProToolsWorker, anEventWakesAPass)
     {
         test::FakePtsl fake (vocalScenario (R"(,"events":0.1)"));
@@ -416,8 +458,8 @@ namespace
         worker.stopWorker (2500);
 
         EXPECT_TRUE (fake->requestsOf ("SetTrackMuteState").empty());
-        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: muted").size() + log.starting ("HALVERIN Pro Tools: unmuted").size(),
-                   1u)
+        EXPECT_EQ (
+            log.starting ("HALVERIN Pro Tools: muted").size() + log.starting ("HALVERIN Pro Tools: unmuted").size(), 1u)
             << log.starting ("").joinIntoString ("\n");
         for (const auto& snapshot : snapshots.all())
         {

@@ -58,8 +58,7 @@ namespace
         EXPECT_EQ (sessionFileOf ("Disk:"), juce::File());
         EXPECT_EQ (sessionFileOf ("Disk: :"), juce::File());
         // A blank piece is dropped; a folder whose name ends in a blank keeps it.
-        EXPECT_EQ (sessionFileOf ("Disk HD:: :My Takes :Song.ptx"),
-                   juce::File ("/Volumes/Disk HD/My Takes /Song.ptx"));
+        EXPECT_EQ (sessionFileOf ("Disk HD:: :My Takes :Song.ptx"), juce::File ("/Volumes/Disk HD/My Takes /Song.ptx"));
         EXPECT_EQ (sessionFileOf ("  "), juce::File());
 
         ::unsetenv ("HALVERIN_DRIVE_MAP");
@@ -100,6 +99,14 @@ namespace
         EXPECT_EQ (list->tracks[3].kind, 8);
         EXPECT_EQ (list->tracks[4].kind, 0);
         EXPECT_EQ (list->total, 0);
+
+        // A type given as a boolean names no kind: "true" is no number (JUCE's text of it, "1",
+        // would read as MIDI).
+        const auto flagged = readTrackList (R"({"track_list":[{"name":"Flag","id":true,"type":true}]})", &error);
+        ASSERT_TRUE (flagged);
+        ASSERT_EQ (flagged->tracks.size(), 1u);
+        EXPECT_EQ (flagged->tracks[0].kind, 8);
+        EXPECT_EQ (flagged->tracks[0].id, "true");
 
         const auto empty = readTrackList ("{}", &error);
         ASSERT_TRUE (empty);

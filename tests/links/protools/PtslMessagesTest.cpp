@@ -131,6 +131,7 @@ namespace
             {R"({"command_error_type":"PT_NoOpenedSession"})", 106, "PT_NoOpenedSession", false},
             {R"({"command_error_type":"134"})", 134, "134", false},
             {R"({"command_error_type":"PT_Nonsense"})", -2, "PT_Nonsense", false},
+            {R"({"command_error_type":true})", -2, "true", false},
             {R"({"command_error_message":"m"})", -1, "", false},
             {R"({"commandErrorType":"SDK_VersionMismatch"})", 401, "SDK_VersionMismatch", false},
             {R"({"is_warning":"True"})", -1, "", false},
@@ -175,6 +176,10 @@ namespace
         EXPECT_EQ (enumValue (juce::var ("B"), table, -1), 2);
         EXPECT_EQ (enumValue (juce::var ("b"), table, -1), -1);
         EXPECT_EQ (enumValue (juce::var (""), table, -1), -1);
+        // A boolean is the text "true" or "false": no number and no name here.
+        EXPECT_EQ (enumValue (juce::var (true), table, -1), -1);
+        EXPECT_EQ (enumValue (juce::var (false), table, -1), -1);
+        EXPECT_EQ (enumValue (juce::var (true), NameTable{{"true", 5}}, -1), 5);
 
         EXPECT_TRUE (flagValue (juce::var (true)));
         EXPECT_TRUE (flagValue (juce::var (1)));
