@@ -135,7 +135,10 @@ void TolvenFollow::startProjectContext (const juce::String& reason)
     lastChoice = {};
     logicTracksConfirmed = false;
     sharedTrackProjects.clear();
+    // What was told before is the ended context's: a track loading now is not kept announced
+    // for a fresh five seconds.
     monitoredKeysText = {};
+    monitoredKeys.clear();
     keptAnnounced.clear();
     logicMatchKey = {};
     cubaseCompareKey = {};

@@ -393,6 +393,53 @@ TEST_F (TellAppStateRig, KeepsALoadingTrackAnnouncedForFiveSeconds)
     EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
 }
 
+TEST_F (TellAppStateRig, ANewProjectContextEndsTheLoadingTracksAnnouncement)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    auto gtr = track ("Gtr", "2", 2, "t2");
+    rig.chains.load (refOf (vox));
+    rig.chains.load (refOf (gtr));
+    report ({vox, gtr});
+    ASSERT_TRUE (playing (2));
+    report ({vox, gtr});
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox|Gtr");
+
+    auto release = std::make_shared<std::atomic<bool>> (false);
+    session->trackChains().setChainReader (
+        [release] (const TrackRef&)
+        {
+            while (!release->load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            ChainHandOver handOver;
+            handOver.message = "Read at last.";
+            return handOver;
+        });
+    struct Release
+    {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Release() { flag->store (true); }
+    } releaseAtEnd{release};
+
+    rig.chains.unload (refOf (gtr));
+    session->trackChains().ensureEntry (refOf (gtr), true);
+    session->updateLaneChains();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->playingChainRefs().size() == 1; }, 20000));
+    report ({vox, gtr});
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox|Gtr") << "kept while its chain loads";
+
+    // The script starts again: what was told before belongs to the context that ended, so the
+    // loading track is not announced again with a fresh five seconds.
+    clock.advance (4000);
+    link->scriptRestarted();
+    report ({vox, gtr});
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    clock.advance (1100);
+    report ({vox, gtr});
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox") << "never announced past its five seconds";
+}
+
 //==============================================================================
 TEST (FollowSentence, ReadyMonitoringAndTurnedOffTexts)
 {
@@ -862,7 +909,8 @@ TEST_F (CompareModeRig, AChoiceMadeWhileCompareIsSwitchedOffStands)
         EXPECT_FALSE (session->isMutedByFollow());
         EXPECT_TRUE (session->followArmedTrack());
         EXPECT_TRUE (follow->activeLink().isRunning());
-        EXPECT_EQ (follow->activeLink().dawId(), juce::String (dawPicked ? "none" : "reaper")) << "the later choice stands";
+        EXPECT_EQ (follow->activeLink().dawId(), juce::String (dawPicked ? "none" : "reaper"))
+            << "the later choice stands";
         EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
         juce::StringArray lanes;
         for (const auto& row : session->laneRows())
