@@ -118,7 +118,8 @@ bool NativeParamsSeen::saveNativeParamsSeen()
     object->setProperty ("rows", held);
 
     // The rows hold names and texts the DAW sent; only a strict JSON writer keeps them readable.
-    if (!writeTextFileSafely (file, JsonWriter::indented (juce::var (object)), false))
+    // Its line feeds inside texts are escaped, so the file takes the data files' line ends.
+    if (!writeTextFileSafely (file, JsonWriter::indented (juce::var (object))))
         return false;
     dirty = false;
     return true;

@@ -134,6 +134,9 @@ TEST_F (LiveScriptReports, TheScriptsReportOfALiveDevicePlaysAsItsOwnEffect)
     // What the tables did not know is kept in the data folder's seen-file.
     const auto seen = home.dataFolder().getChildFile ("tolven-native-params-seen.json").loadFileAsString();
     EXPECT_TRUE (seen.contains ("Extra 65")) << seen;
+    // Its lines end as the other data files' do.
+    EXPECT_TRUE (seen.contains ("\r\n")) << seen;
+    EXPECT_FALSE (seen.replace ("\r\n", "").containsChar ('\n')) << seen;
 }
 
 TEST_F (LiveScriptReports, WhatALaterReportDidNotKnowIsKeptUnderTheDevicesOwnName)

@@ -144,6 +144,28 @@ TEST_F (NativeParamsSeenTest, AMissingFolderKeepsTheRowsForALaterSave)
     EXPECT_FALSE (nowhere.saveNativeParamsSeen());
 }
 
+TEST_F (NativeParamsSeenTest, TheFileHasTheDataFilesLineEndsAndReadsBack)
+{
+    {
+        NativeParamsSeen seen (folder);
+        ASSERT_TRUE (seen.noteParam ("Eq8", "EQ Eight", row ("Gain", "1\n2"), "name not known"));
+        ASSERT_TRUE (seen.saveNativeParamsSeen());
+    }
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file().loadFileAsData (bytes));
+    const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    ASSERT_NE (text.find ('\n'), std::string::npos);
+
+    // Every line ends as the other data files' do; a line feed inside a text stays escaped.
+    for (size_t at = text.find ('\n'); at != std::string::npos; at = text.find ('\n', at + 1))
+        EXPECT_TRUE (at > 0 && text[at - 1] == '\r') << "a bare line feed at byte " << at;
+
+    NativeParamsSeen again (folder);
+    EXPECT_FALSE (again.noteParam ("Eq8", "EQ Eight", row ("Gain", "1\n2"), "name not known"));
+    EXPECT_EQ (written()["rows"][0]["text"].toString(), "1\n2");
+}
+
 TEST_F (NativeParamsSeenTest, ControlCharactersStayJson)
 {
     NativeParamsSeen seen (folder);
