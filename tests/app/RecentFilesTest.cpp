@@ -70,9 +70,9 @@ TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
 {
     const juce::String umlaut = juce::CharPointer_UTF8 ("\xc3\x9c"
                                                         "ber Song.cpr");
-    for (const auto& name : {juce::String ("Take.cpr"), juce::String ("SHOUT.CPR"), juce::String ("Old.cpr"),
-                             juce::String ("Mix.wav"), umlaut, juce::String ("Later.cpr"),
-                             juce::String ("Shouted.cpr"), juce::String ("Stamped.cpr")})
+    for (const auto& name :
+         {juce::String ("Take.cpr"), juce::String ("SHOUT.CPR"), juce::String ("Old.cpr"), juce::String ("Mix.wav"),
+          umlaut, juce::String ("Later.cpr"), juce::String ("Shouted.cpr"), juce::String ("Stamped.cpr")})
         ASSERT_TRUE (songs.getChildFile (name).create());
     ASSERT_TRUE (songs.getChildFile ("Band.logicx").createDirectory());
 

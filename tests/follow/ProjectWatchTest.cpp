@@ -219,12 +219,12 @@ TEST (ProjectWatch, CubaseRecentPathsTakeOnlyTheFilesOwnTags)
         juce::String xml;
     };
     const Case cases[] = {
-        {"a Member before the member",
-         "<obj>" + member ("Member", list ("list", "<item>" + planted + "</item>")) +
-             member ("member", list ("list", real)) + "</obj>"},
+        {"a Member before the member", "<obj>" + member ("Member", list ("list", "<item>" + planted + "</item>")) +
+                                           member ("member", list ("list", real)) + "</obj>"},
         {"a List before the list",
          "<obj>" + member ("member", list ("List", "<item>" + planted + "</item>") + list ("list", real)) + "</obj>"},
-        {"an Item beside the item", "<obj>" + member ("member", list ("list", "<Item>" + planted + "</Item>" + real)) + "</obj>"},
+        {"an Item beside the item",
+         "<obj>" + member ("member", list ("list", "<Item>" + planted + "</Item>" + real)) + "</obj>"},
         {"String children before the strings",
          "<obj>" +
              member ("member", list ("list", "<item>" + planted.replace ("<string ", "<String ") +

@@ -311,15 +311,12 @@ TEST (PluginIdentity, PropertyListsReadOnlyTheirOwnTags)
         const char* what;
         const char* list;
     } cases[] = {
-        {"a Dict before the dict",
-         "<plist><Dict><key>CFBundleName</key><string>Planted</string></Dict>"
-         "<dict><key>CFBundleName</key><string>Real</string></dict></plist>"},
-        {"a Key after the key",
-         "<plist><dict><key>CFBundleName</key><string>Real</string>"
-         "<Key>CFBundleName</Key><string>Planted</string></dict></plist>"},
-        {"a String after the string",
-         "<plist><dict><key>CFBundleName</key><string>Real</string>"
-         "<key>CFBundleName</key><String>Planted</String></dict></plist>"},
+        {"a Dict before the dict", "<plist><Dict><key>CFBundleName</key><string>Planted</string></Dict>"
+                                   "<dict><key>CFBundleName</key><string>Real</string></dict></plist>"},
+        {"a Key after the key", "<plist><dict><key>CFBundleName</key><string>Real</string>"
+                                "<Key>CFBundleName</Key><string>Planted</string></dict></plist>"},
+        {"a String after the string", "<plist><dict><key>CFBundleName</key><string>Real</string>"
+                                      "<key>CFBundleName</key><String>Planted</String></dict></plist>"},
     };
 
     const auto file = juce::File::createTempFile ("plist");

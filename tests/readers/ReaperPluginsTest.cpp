@@ -470,7 +470,8 @@ TEST (ReaperPlugins, AudioUnitPropertyLists)
     // The list's tags are case-sensitive: an element spelt otherwise is none of its own.
     const auto text = xml.toString();
     const auto planted = propertyList ("aumu", "Bad1", "Fake").toString();
-    const auto inner = planted.fromFirstOccurrenceOf ("<dict>", false, false).upToLastOccurrenceOf ("</dict>", false, false);
+    const auto inner =
+        planted.fromFirstOccurrenceOf ("<dict>", false, false).upToLastOccurrenceOf ("</dict>", false, false);
     const struct
     {
         const char* why;
@@ -480,7 +481,9 @@ TEST (ReaperPlugins, AudioUnitPropertyLists)
         {"a Dict before the dict", text.replace ("<dict>", "<Dict>" + inner + "</Dict><dict>"), true},
         {"a PList root", text.replace ("<plist ", "<PList ").replace ("</plist>", "</PList>"), false},
         {"a Key", text.replace ("<key>type</key>", "<Key>type</Key>"), false},
-        {"an Integer", text.replace ("</integer></dict>", "</Integer></dict>").replace ("type</key><integer>", "type</key><Integer>"),
+        {"an Integer",
+         text.replace ("</integer></dict>", "</Integer></dict>")
+             .replace ("<key>type</key><integer>", "<key>type</key><Integer>"),
          false},
     };
     for (const auto& c : spelt)

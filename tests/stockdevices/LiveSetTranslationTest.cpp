@@ -365,13 +365,15 @@ TEST (LiveSet, TheFrame)
         const auto device = parseXml (xml);
         return device != nullptr ? standInFromLiveSetDevice (*device, 120.0, nullptr).utility.gain : -1.0f;
     };
-    EXPECT_FLOAT_EQ (spelt ("<StereoGain><legacyGain><Manual Value=\"-12\"/></legacyGain>"
-                            "<Panorama><Manual Value=\"0\"/></Panorama><Gain><Manual Value=\"3\"/></Gain></StereoGain>"),
-                     3.0f)
+    EXPECT_FLOAT_EQ (
+        spelt ("<StereoGain><legacyGain><Manual Value=\"-12\"/></legacyGain>"
+               "<Panorama><Manual Value=\"0\"/></Panorama><Gain><Manual Value=\"3\"/></Gain></StereoGain>"),
+        3.0f)
         << "the current form: its gain in dB";
-    EXPECT_NEAR (spelt ("<StereoGain><legacyMode Value=\"true\"/><LegacyMode Value=\"false\"/>"
-                        "<LegacyGain><Manual Value=\"-12\"/></LegacyGain><Gain><Manual Value=\"0.5\"/></Gain></StereoGain>"),
-                 -6.0206f, 1e-3f)
+    EXPECT_NEAR (
+        spelt ("<StereoGain><legacyMode Value=\"true\"/><LegacyMode Value=\"false\"/>"
+               "<LegacyGain><Manual Value=\"-12\"/></LegacyGain><Gain><Manual Value=\"0.5\"/></Gain></StereoGain>"),
+        -6.0206f, 1e-3f)
         << "the legacy switch is off";
 
     // Auto Pan's notes, in order.
