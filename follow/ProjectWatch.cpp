@@ -133,7 +133,7 @@ namespace
 
     const juce::XmlElement* firstNamed (const juce::XmlElement& element, const char* tag, const char* name)
     {
-        if (element.hasTagName (tag) && element.getStringAttribute ("name") == name)
+        if (hasExactTag (element, tag) && element.getStringAttribute ("name") == name)
             return &element;
 
         for (const auto* child : element.getChildIterator())
@@ -145,7 +145,7 @@ namespace
 
     void urlsOf (const juce::XmlElement& element, juce::StringArray& paths)
     {
-        if (element.hasTagName ("Section") && element.getStringAttribute ("path").endsWithIgnoreCase (".pinned"))
+        if (hasExactTag (element, "Section") && element.getStringAttribute ("path").endsWithIgnoreCase (".pinned"))
             return;
 
         if (element.hasAttribute ("url"))
@@ -671,7 +671,7 @@ juce::StringArray cubaseRecentPaths (const juce::String& xmlText)
         return paths;
 
     const juce::XmlElement* list = nullptr;
-    for (const auto* child : member->getChildWithTagNameIterator ("list"))
+    for (const auto* child : childrenWithTag (*member, "list"))
         if (child->getStringAttribute ("name") == "Paths")
         {
             list = child;
@@ -681,11 +681,11 @@ juce::StringArray cubaseRecentPaths (const juce::String& xmlText)
     if (list == nullptr)
         return paths;
 
-    for (const auto* item : list->getChildWithTagNameIterator ("item"))
+    for (const auto* item : childrenWithTag (*list, "item"))
     {
         juce::String path, name;
 
-        for (const auto* text : item->getChildWithTagNameIterator ("string"))
+        for (const auto* text : childrenWithTag (*item, "string"))
         {
             if (text->getStringAttribute ("name") == "Path" && path.isEmpty())
                 path = text->getStringAttribute ("value");

@@ -126,12 +126,12 @@ bool splitVst3StateBlock (const juce::MemoryBlock& block, juce::MemoryBlock& pro
 
     const auto root = xmlFromBinary (block);
 
-    if (root == nullptr || !root->hasTagName (stateRootTag))
+    if (root == nullptr || !hasExactTag (*root, stateRootTag))
         return false;
 
     const auto decode = [&root] (const char* tag, juce::MemoryBlock& part)
     {
-        if (const auto* element = root->getChildByName (tag))
+        if (const auto* element = firstChildWithTag (*root, tag))
             if (!part.fromBase64Encoding (element->getAllSubText()))
                 part.reset();
     };

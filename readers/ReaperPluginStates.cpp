@@ -186,10 +186,10 @@ bool auCodesOfPropertyList (const juce::MemoryBlock& list, juce::String& type, j
 {
     const auto root = parseXml (textOfUtf8Bytes (list));
 
-    if (root == nullptr || !root->hasTagName ("plist"))
+    if (root == nullptr || !hasExactTag (*root, "plist"))
         return false;
 
-    const auto* dictionary = root->getChildByName ("dict");
+    const auto* dictionary = firstChildWithTag (*root, "dict");
 
     if (dictionary == nullptr)
         return false;
@@ -200,7 +200,7 @@ bool auCodesOfPropertyList (const juce::MemoryBlock& list, juce::String& type, j
     {
         const auto* value = key->getNextElement();
 
-        if (!key->hasTagName ("key") || value == nullptr || !value->hasTagName ("integer"))
+        if (!hasExactTag (*key, "key") || value == nullptr || !hasExactTag (*value, "integer"))
             continue;
 
         const auto name = key->getAllSubText();

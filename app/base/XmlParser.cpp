@@ -224,4 +224,15 @@ const juce::XmlElement* firstChildWithTag (const juce::XmlElement& parent, juce:
     return nullptr;
 }
 
+std::vector<const juce::XmlElement*> childrenWithTag (const juce::XmlElement& parent, juce::StringRef tag)
+{
+    std::vector<const juce::XmlElement*> children;
+
+    for (const auto* child : parent.getChildIterator())
+        if (hasExactTag (*child, tag))
+            children.push_back (child);
+
+    return children;
+}
+
 } // namespace quorlin::tolven

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -21,5 +22,8 @@ bool hasExactTag (const juce::XmlElement& element, juce::StringRef tag);
 
 /** The first child element whose tag is exactly `tag`; null when there is none. */
 const juce::XmlElement* firstChildWithTag (const juce::XmlElement& parent, juce::StringRef tag);
+
+/** Every child element whose tag is exactly `tag`, in document order. */
+std::vector<const juce::XmlElement*> childrenWithTag (const juce::XmlElement& parent, juce::StringRef tag);
 
 } // namespace quorlin::tolven

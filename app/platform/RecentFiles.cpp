@@ -95,7 +95,7 @@ namespace
 
             for (const auto* child : element->getChildIterator())
             {
-                if (child->hasTagName ("bookmark:application"))
+                if (tolven::hasExactTag (*child, "bookmark:application"))
                     latest = std::max (latest, timeOf (child->getStringAttribute ("modified")));
                 open.push_back (child);
             }
@@ -114,12 +114,12 @@ juce::Array<juce::File> recentFilesWithExtension (const juce::String& extension,
 
     const auto root = tolven::parseXml (quorlin::tolven::textOfUtf8File (list));
 
-    if (root == nullptr || !root->hasTagName ("xbel"))
+    if (root == nullptr || !tolven::hasExactTag (*root, "xbel"))
         return {};
 
     std::vector<std::pair<juce::Time, juce::File>> found;
 
-    for (const auto* bookmark : root->getChildWithTagNameIterator ("bookmark"))
+    for (const auto* bookmark : tolven::childrenWithTag (*root, "bookmark"))
     {
         const auto file = fileOfUri (bookmark->getStringAttribute ("href"));
 

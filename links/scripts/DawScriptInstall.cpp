@@ -447,7 +447,7 @@ juce::File userLibraryFromLibraryCfg (const juce::String& text)
     const std::function<const juce::XmlElement*(const juce::XmlElement&)> findUserLibrary =
         [&] (const juce::XmlElement& e) -> const juce::XmlElement*
     {
-        if (e.hasTagName ("UserLibrary"))
+        if (quorlin::tolven::hasExactTag (e, "UserLibrary"))
             return &e;
 
         for (auto* child : e.getChildIterator())
@@ -466,10 +466,10 @@ juce::File userLibraryFromLibraryCfg (const juce::String& text)
 
     for (auto* child : library->getChildIterator())
     {
-        if (auto* p = child->getChildByName ("ProjectPath"))
+        if (auto* p = quorlin::tolven::firstChildWithTag (*child, "ProjectPath"))
             path = p->getStringAttribute ("Value");
 
-        if (auto* n = child->getChildByName ("ProjectName"))
+        if (auto* n = quorlin::tolven::firstChildWithTag (*child, "ProjectName"))
             name = n->getStringAttribute ("Value");
     }
 

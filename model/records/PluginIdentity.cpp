@@ -304,7 +304,7 @@ juce::StringPairArray plistStrings (const juce::File& file)
     if (root == nullptr)
         return strings;
 
-    const auto* dict = root->getChildByName ("dict");
+    const auto* dict = firstChildWithTag (*root, "dict");
 
     if (dict == nullptr)
         return strings;
@@ -320,13 +320,13 @@ juce::StringPairArray plistStrings (const juce::File& file)
         if (element->isTextElement())
             continue;
 
-        if (element->hasTagName ("key"))
+        if (hasExactTag (*element, "key"))
         {
             key = element->getAllSubText();
             continue;
         }
 
-        if (element->hasTagName ("string") && key.isNotEmpty())
+        if (hasExactTag (*element, "string") && key.isNotEmpty())
         {
             const auto [place, added] = places.try_emplace (key.toLowerCase(), pairs.size());
 

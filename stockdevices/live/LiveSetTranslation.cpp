@@ -1,5 +1,6 @@
 #include "stockdevices/live/LiveSetTranslation.h"
 
+#include "app/base/XmlParser.h"
 #include "effects/OwnParameterTable.h"
 #include "effects/SaturatorSetUp.h"
 #include "stockdevices/live/KnownValues.h"
@@ -43,7 +44,7 @@ namespace
             return liveSetChoice (element, path, count, fallback);
         }
         bool flag (const juce::String& path, bool fallback) const { return liveSetFlag (element, path, fallback); }
-        bool has (const juce::String& name) const { return element.getChildByName (name) != nullptr; }
+        bool has (const juce::String& name) const { return firstChildWithTag (element, name) != nullptr; }
 
         // The length of a sixteenth note in ms; the tempo counts as at least 20 BPM.
         double sixteenthMs() const
@@ -569,7 +570,7 @@ namespace
 
     bool ownValueIsTrue (const SetDevice& d, const char* name)
     {
-        const auto* element = d.element.getChildByName (name);
+        const auto* element = firstChildWithTag (d.element, name);
         return element != nullptr && element->getStringAttribute ("Value") == "true";
     }
 

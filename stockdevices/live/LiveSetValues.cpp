@@ -1,6 +1,7 @@
 #include "stockdevices/live/LiveSetValues.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/XmlParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +42,14 @@ double liveSetValue (const juce::XmlElement& device, const juce::String& path, d
     const juce::XmlElement* element = &device;
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        element = element->getChildByName (part);
+        element = firstChildWithTag (*element, part);
         if (element == nullptr)
         {
             note (&LiveSetReadNotes::missing, path);
             return fallback;
         }
     }
-    const auto* manual = element->getChildByName ("Manual");
+    const auto* manual = firstChildWithTag (*element, "Manual");
     if (manual == nullptr)
     {
         note (&LiveSetReadNotes::missing, path);

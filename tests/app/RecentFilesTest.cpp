@@ -70,8 +70,9 @@ TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
 {
     const juce::String umlaut = juce::CharPointer_UTF8 ("\xc3\x9c"
                                                         "ber Song.cpr");
-    for (const auto& name : {juce::String ("Take.cpr"), juce::String ("SHOUT.CPR"), juce::String ("Old.cpr"),
-                             juce::String ("Mix.wav"), umlaut, juce::String ("Later.cpr")})
+    for (const auto& name :
+         {juce::String ("Take.cpr"), juce::String ("SHOUT.CPR"), juce::String ("Old.cpr"), juce::String ("Mix.wav"),
+          umlaut, juce::String ("Later.cpr"), juce::String ("Shouted.cpr"), juce::String ("Stamped.cpr")})
         ASSERT_TRUE (songs.getChildFile (name).create());
     ASSERT_TRUE (songs.getChildFile ("Band.logicx").createDirectory());
 
@@ -94,6 +95,16 @@ TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
         {"escaped UTF-8 in its name", bookmark (uriOf (umlaut), "2026-12-27T10:03:00Z"), true},
         {"a program used it after the time",
          bookmark (uriOf ("Later.cpr"), "2026-12-27T09:00:00Z", "2026-12-27T10:02:00Z"), true},
+        // The list's tags are case-sensitive: these elements are none of its own.
+        {"an element spelt Bookmark",
+         bookmark (uriOf ("Shouted.cpr"), "2026-12-27T10:06:00Z")
+             .replace ("<bookmark href", "<Bookmark href")
+             .replace ("</bookmark>\n", "</Bookmark>\n"),
+         false},
+        {"a program's entry spelt Application after the time",
+         bookmark (uriOf ("Stamped.cpr"), "2026-12-27T09:00:00Z", "2026-12-27T10:02:00Z")
+             .replace ("<bookmark:application ", "<bookmark:Application "),
+         false},
     };
 
     juce::String entries;

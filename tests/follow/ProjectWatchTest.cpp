@@ -201,6 +201,41 @@ TEST (ProjectWatch, CubaseRecentPathsGetTheirSeparator)
     EXPECT_TRUE (cubaseRecentPaths ("<!DOCTYPE a [<!ENTITY x \"y\">]><a/>").isEmpty()) << "refused by the safe parse";
 }
 
+TEST (ProjectWatch, CubaseRecentPathsTakeOnlyTheFilesOwnTags)
+{
+    // The file's tags are case-sensitive: an element spelt otherwise, met first, is not the one read.
+    const juce::String real = "<item><string name=\"Path\" value=\"/home/me/Real\"/>"
+                              "<string name=\"Name\" value=\"Real.cpr\"/></item>";
+    const juce::String planted = "<string name=\"Path\" value=\"/home/me/Planted\"/>"
+                                 "<string name=\"Name\" value=\"Planted.cpr\"/>";
+    const auto list = [] (const juce::String& tag, const juce::String& items)
+    { return "<" + tag + " name=\"Paths\" type=\"obj\">" + items + "</" + tag + ">"; };
+    const auto member = [] (const juce::String& tag, const juce::String& lists)
+    { return "<" + tag + " name=\"GRecentDocumentPaths\">" + lists + "</" + tag + ">"; };
+
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+    };
+    const Case cases[] = {
+        {"a Member before the member", "<obj>" + member ("Member", list ("list", "<item>" + planted + "</item>")) +
+                                           member ("member", list ("list", real)) + "</obj>"},
+        {"a List before the list",
+         "<obj>" + member ("member", list ("List", "<item>" + planted + "</item>") + list ("list", real)) + "</obj>"},
+        {"an Item beside the item",
+         "<obj>" + member ("member", list ("list", "<Item>" + planted + "</Item>" + real)) + "</obj>"},
+        {"String children before the strings",
+         "<obj>" +
+             member ("member", list ("list", "<item>" + planted.replace ("<string ", "<String ") +
+                                                 real.fromFirstOccurrenceOf ("<item>", false, false))) +
+             "</obj>"},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (cubaseRecentPaths (c.xml), juce::StringArray{"/home/me/Real/Real.cpr"}) << c.what;
+}
+
 TEST (ProjectWatch, StudioOneSkipsPinnedSections)
 {
     const auto paths = studioOneRecentPaths (

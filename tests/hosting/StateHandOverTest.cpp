@@ -115,7 +115,15 @@ TEST (Vst3StateBlock, AnythingElseDoesNotSplitAndLeavesBothPartsEmpty)
         out.writeByte (0);
     }
 
-    const juce::MemoryBlock blocks[] = {{}, bytes ("plain plug-in bytes"), otherRoot, withDtd};
+    // The form's tags are case-sensitive: a root spelt otherwise is another document.
+    juce::MemoryBlock otherCase;
+    {
+        juce::XmlElement root ("vst3pluginstate");
+        root.createNewChildElement ("IComponent")->addTextElement (bytes ("proc").toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (root, otherCase);
+    }
+
+    const juce::MemoryBlock blocks[] = {{}, bytes ("plain plug-in bytes"), otherRoot, withDtd, otherCase};
 
     for (const auto& block : blocks)
     {

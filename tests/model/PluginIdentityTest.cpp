@@ -302,3 +302,28 @@ TEST (PluginIdentity, PropertyListsKeepOnlyTheTopDictionarysTexts)
     EXPECT_EQ (plistStrings (bad).size(), 0);
     root.deleteRecursively();
 }
+
+TEST (PluginIdentity, PropertyListsReadOnlyTheirOwnTags)
+{
+    // A property list's tags are case-sensitive: an element spelt otherwise is none of its own.
+    const struct
+    {
+        const char* what;
+        const char* list;
+    } cases[] = {
+        {"a Dict before the dict", "<plist><Dict><key>CFBundleName</key><string>Planted</string></Dict>"
+                                   "<dict><key>CFBundleName</key><string>Real</string></dict></plist>"},
+        {"a Key after the key", "<plist><dict><key>CFBundleName</key><string>Real</string>"
+                                "<Key>CFBundleName</Key><string>Planted</string></dict></plist>"},
+        {"a String after the string", "<plist><dict><key>CFBundleName</key><string>Real</string>"
+                                      "<key>CFBundleName</key><String>Planted</String></dict></plist>"},
+    };
+
+    const auto file = juce::File::createTempFile ("plist");
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.list));
+        EXPECT_EQ (plistStrings (file)["CFBundleName"], "Real") << c.what;
+    }
+    file.deleteFile();
+}

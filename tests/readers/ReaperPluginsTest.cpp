@@ -466,4 +466,34 @@ TEST (ReaperPlugins, AudioUnitPropertyLists)
                "\"1635083896\">]><plist><dict><key>type</key><integer>&t;</integer></dict></plist>"),
         type, subtype, manufacturer))
         << "entities are refused, not expanded";
+
+    // The list's tags are case-sensitive: an element spelt otherwise is none of its own.
+    const auto text = xml.toString();
+    const auto planted = propertyList ("aumu", "Bad1", "Fake").toString();
+    const auto inner =
+        planted.fromFirstOccurrenceOf ("<dict>", false, false).upToLastOccurrenceOf ("</dict>", false, false);
+    const struct
+    {
+        const char* why;
+        juce::String list;
+        bool read;
+    } spelt[] = {
+        {"a Dict before the dict", text.replace ("<dict>", "<Dict>" + inner + "</Dict><dict>"), true},
+        {"a PList root", text.replace ("<plist ", "<PList ").replace ("</plist>", "</PList>"), false},
+        {"a Key", text.replace ("<key>type</key>", "<Key>type</Key>"), false},
+        {"an Integer",
+         text.replace ("</integer></dict>", "</Integer></dict>")
+             .replace ("<key>type</key><integer>", "<key>type</key><Integer>"),
+         false},
+    };
+    for (const auto& c : spelt)
+    {
+        SCOPED_TRACE (c.why);
+        type = subtype = manufacturer = {};
+        EXPECT_EQ (auCodesOfPropertyList (bytes (c.list.toStdString()), type, subtype, manufacturer), c.read);
+        if (c.read)
+        {
+            EXPECT_EQ (type + subtype + manufacturer, "aufxFQ2pFabF");
+        }
+    }
 }

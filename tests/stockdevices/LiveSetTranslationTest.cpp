@@ -1,4 +1,5 @@
 #include "stockdevices/live/LiveSetTranslation.h"
+#include "app/base/XmlParser.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "tests/support/LiveSetElements.h"
@@ -357,6 +358,23 @@ TEST (LiveSet, TheFrame)
     auto legacyOn = standInFromLiveSetDevice (*element, 120.0, nullptr);
     EXPECT_FLOAT_EQ (legacyOn.utility.gain, -6.0f);
     EXPECT_TRUE (legacyOn.utility.midSideMode);
+
+    // Its form and its switch are told by elements of the exact tag: one spelt otherwise is another.
+    const auto spelt = [] (const char* xml)
+    {
+        const auto device = parseXml (xml);
+        return device != nullptr ? standInFromLiveSetDevice (*device, 120.0, nullptr).utility.gain : -1.0f;
+    };
+    EXPECT_FLOAT_EQ (
+        spelt ("<StereoGain><legacyGain><Manual Value=\"-12\"/></legacyGain>"
+               "<Panorama><Manual Value=\"0\"/></Panorama><Gain><Manual Value=\"3\"/></Gain></StereoGain>"),
+        3.0f)
+        << "the current form: its gain in dB";
+    EXPECT_NEAR (
+        spelt ("<StereoGain><legacyMode Value=\"true\"/><LegacyMode Value=\"false\"/>"
+               "<LegacyGain><Manual Value=\"-12\"/></LegacyGain><Gain><Manual Value=\"0.5\"/></Gain></StereoGain>"),
+        -6.0206f, 1e-3f)
+        << "the legacy switch is off";
 
     // Auto Pan's notes, in order.
     auto pan = translate ("AutoPan2", {{"Modulation_Waveform", "2"},

@@ -1,4 +1,5 @@
 #include "stockdevices/live/LiveSetValues.h"
+#include "app/base/XmlParser.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/support/LiveSetElements.h"
 
@@ -88,6 +89,44 @@ TEST (LiveSetValues, PathsMissingAndReadOnce)
     // Without notes nothing is noted anywhere, and the values are the same.
     EXPECT_EQ (liveSetValue (*device, "Bands.0/ParameterA/Freq", 1000), 880.0);
     EXPECT_EQ (notes.read.size(), 4);
+}
+
+TEST (LiveSetValues, OnlyElementsOfTheExactTagAreRead)
+{
+    // A Set's tags are case-sensitive: an element spelt otherwise, met first, is another element.
+    const struct
+    {
+        const char* what;
+        const char* device;
+        const char* path;
+        double value;
+        bool missing;
+    } cases[] = {
+        {"a parameter spelt otherwise before it",
+         "<Reverb><dryWet><Manual Value=\"0.9\"/></dryWet><DryWet><Manual Value=\"0.25\"/></DryWet></Reverb>", "DryWet",
+         0.25, false},
+        {"a Manual spelt otherwise before it",
+         "<Reverb><DryWet><manual Value=\"0.9\"/><Manual Value=\"0.25\"/></DryWet></Reverb>", "DryWet", 0.25, false},
+        {"a step of the path spelt otherwise before it",
+         "<AutoFilter><LFO><Frequency><Manual Value=\"9\"/></Frequency></LFO>"
+         "<Lfo><Frequency><Manual Value=\"2\"/></Frequency></Lfo></AutoFilter>",
+         "Lfo/Frequency", 2.0, false},
+        {"only a parameter spelt otherwise", "<Reverb><DRYWET><Manual Value=\"0.9\"/></DRYWET></Reverb>", "DryWet", 7.0,
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto device = parseXml (c.device);
+        ASSERT_NE (device, nullptr);
+        LiveSetReadNotes notes;
+        {
+            const LiveSetNotesScope scope (&notes);
+            EXPECT_DOUBLE_EQ (liveSetValue (*device, c.path, 7.0), c.value);
+        }
+        EXPECT_EQ (notes.missing, c.missing ? juce::StringArray (c.path) : juce::StringArray());
+    }
 }
 
 TEST (LiveSetValues, ChoicesOutOfRangeAreLimitedAndNoted)

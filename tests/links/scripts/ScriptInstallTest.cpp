@@ -373,6 +373,9 @@ TEST (LibraryCfgTest, WhatACfgNames)
         bool names;
     };
 
+    const juce::String plantedLibrary = "<userLibrary><LibraryProject><ProjectPath Value=\"" + path +
+                                        "\"/><ProjectName Value=\"Planted\"/></LibraryProject></userLibrary>";
+
     const Case cases[] = {
         {cfgNaming (path, "Lib"), true},
         {cfgNaming (path + "/missing", "Lib"), false},
@@ -389,6 +392,12 @@ TEST (LibraryCfgTest, WhatACfgNames)
         // A processing instruction followed by text once spun JUCE's parser for ever.
         {cfgNaming (path, "Lib").replace ("<ContentLibrary>", "<?x?>t<ContentLibrary>"), true},
         {"<Ableton><?x?>t</Ableton>", false},
+        // The file's tags are case-sensitive: an element spelt otherwise, met first, is not the one read.
+        {cfgNaming (path, "Lib").replace ("<ContentLibrary>", "<ContentLibrary>" + plantedLibrary), true},
+        {cfgNaming (path, "Lib").replace ("<LibraryProject>", "<LibraryProject><projectName Value=\"Planted\"/>"),
+         true},
+        {cfgNaming (path, "Lib").replace ("<LibraryProject>", "<LibraryProject><projectPath Value=\"relative\"/>"),
+         true},
     };
 
     for (auto& c : cases)
