@@ -786,3 +786,42 @@ TEST_F (InAWindow, APagePickedWhileTheSettingsShowTheWindowStaysInView)
         face().setSettingsOpen (false);
     }
 }
+
+// A Quit asked in that copy's loop, while REAPER holds the driver, is answered on the main page:
+// the settings asked first don't cover why HALVERIN stays open.
+TEST_F (InAWindow, AQuitAskedWhileTheSettingsShowTheWindowKeepsItsAnswerInView)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    controller->showWindow (true);
+    controller->windowClosed();
+    ASSERT_FALSE (controller->windowVisible());
+
+    auto* entry = session->trackChains().entryFor (vocal);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal, false);
+    entry = session->trackChains().entryFor (vocal);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+    bool asked = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 auto babyface = test::device ("Babyface");
+                                                                 babyface.heldBy = "reaper.exe";
+                                                                 *rig.list = {babyface};
+                                                                 session->refreshInterfaces();
+                                                                 controller->controllerCommand (
+                                                                     ui::TolvenController::quitCommand);
+                                                                 asked = true;
+                                                             }),
+                                                         "Looping");
+
+    controller->openSettings();
+
+    ASSERT_TRUE (asked) << "the waiting request's copy was asked while the window came up";
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
+    EXPECT_FALSE (face().isSettingsOpen()) << "the settings covered the answer to the Quit asked since";
+}
