@@ -470,9 +470,17 @@ void ControllerSettingsActions::watchMicrophone()
 
 void ControllerSettingsActions::openAtRow (int type, bool scanDevices)
 {
+    // Showing and unfolding the window refresh it, which may finish a waiting preset request whose
+    // copies turn the message loop: a page the user picks there, or a Quit's answer on the main
+    // page, is the later choice.
+    const auto picks = thePages.picks();
+    const auto quitAsks = [this] { return context.quitAsks ? context.quitAsks() : 0; };
+    const int quitsBefore = quitAsks();
     context.showWindow (true);
     if (context.window().strip())
         context.unfold();
+    if (thePages.picks() != picks || quitAsks() != quitsBefore)
+        return;
     // Another page goes, and a preset edit with it. The copies asked for their states may turn
     // the message loop, and a page the user picks there is the later choice: it stays in view.
     if (!thePages.closePresetEdit())

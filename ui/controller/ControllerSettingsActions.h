@@ -76,6 +76,8 @@ public:
         std::function<void()> refresh;
         // Explanations switched: the tips' answers given this run are asked again.
         std::function<void()> forgetTipAnswers;
+        // How many Quits were asked so far.
+        std::function<int()> quitAsks;
     };
 
     explicit ControllerSettingsActions (Context context);

@@ -214,7 +214,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            {
                notices.forgetTipAnswers();
                thePages.forgetTipAnswers();
-           }}),
+           },
+           [this] { return quitGuard.asks(); }}),
       theButtons ({theSetup,
                    settings,
                    session,

@@ -718,3 +718,110 @@ TEST_F (RowActions, AQuitAskedWhileTheFoldEndsAPresetsEditKeepsTheWindowUnfolded
     EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
     content.removeFromDesktop();
 }
+
+// The settings asked for from outside the window (a second start, the update's details) show the
+// window, and unfold it from the strip, before they close the open page. Either refresh may finish
+// a preset request that waited on its chain's read, whose copy runs its own loop while it tells
+// its state: a page the user picks there is the later choice, and the settings don't cover it.
+TEST_F (InAWindow, APagePickedWhileTheSettingsShowTheWindowStaysInView)
+{
+    struct Case
+    {
+        const char* name;
+        bool strip;
+        std::function<void (ui::TolvenController&)> ask;
+    };
+    const Case cases[] = {
+        {"the settings at the DAW buffer, from hidden", false, [] (ui::TolvenController& c) { c.openSettings(); }},
+        {"the update's details, from hidden", false,
+         [] (ui::TolvenController& c) { c.controllerCommand (ui::TolvenController::updateDetailsCommand); }},
+        {"the settings at the DAW buffer, from the strip", true, [] (ui::TolvenController& c) { c.openSettings(); }},
+    };
+
+    const auto vocal = test::armedTrack ("Vocal").track;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        controller->showWindow (true);
+        if (c.strip)
+            controller->foldToStrip (true);
+        else
+            controller->windowClosed();
+        ASSERT_EQ (controller->windowVisible(), c.strip);
+        ASSERT_EQ (controller->pages().openPageNumber(), 0);
+
+        // Asked while Vocal's chain is still read: the request waits for a later refresh.
+        auto* entry = session->trackChains().entryFor (vocal);
+        ASSERT_NE (entry, nullptr);
+        const auto playing = entry->rows[0].slot;
+        entry->state = TrackChainEntry::reading;
+        controller->presets().requestPresetFrom (vocal, false);
+        entry = session->trackChains().entryFor (vocal);
+        entry->state = TrackChainEntry::loaded;
+        ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+        bool looped = false;
+        auto* shown = controller.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                                 [&looped, shown]
+                                                                 {
+                                                                     looped = true;
+                                                                     shown->pages().openHeadphonesPage();
+                                                                 }),
+                                                             "Looping");
+
+        c.ask (*controller);
+
+        ASSERT_TRUE (looped) << "the waiting request's copy was asked while the window came up";
+        EXPECT_TRUE (controller->windowVisible());
+        EXPECT_FALSE (controller->mainWindow().strip());
+        EXPECT_EQ (controller->pages().openPageNumber(), 4) << "the settings closed the page picked since";
+        EXPECT_FALSE (face().isSettingsOpen()) << "the settings covered the page picked since";
+
+        // The next case starts with the chain's own copy, no request and no page.
+        session->endMakePreset (vocal);
+        entry = session->trackChains().entryFor (vocal);
+        entry->rows[0].slot = playing;
+        controller->pages().closePage();
+        face().setSettingsOpen (false);
+    }
+}
+
+// A Quit asked in that copy's loop, while REAPER holds the driver, is answered on the main page:
+// the settings asked first don't cover why HALVERIN stays open.
+TEST_F (InAWindow, AQuitAskedWhileTheSettingsShowTheWindowKeepsItsAnswerInView)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    controller->showWindow (true);
+    controller->windowClosed();
+    ASSERT_FALSE (controller->windowVisible());
+
+    auto* entry = session->trackChains().entryFor (vocal);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal, false);
+    entry = session->trackChains().entryFor (vocal);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+    bool asked = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 auto babyface = test::device ("Babyface");
+                                                                 babyface.heldBy = "reaper.exe";
+                                                                 *rig.list = {babyface};
+                                                                 session->refreshInterfaces();
+                                                                 controller->controllerCommand (
+                                                                     ui::TolvenController::quitCommand);
+                                                                 asked = true;
+                                                             }),
+                                                         "Looping");
+
+    controller->openSettings();
+
+    ASSERT_TRUE (asked) << "the waiting request's copy was asked while the window came up";
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
+    EXPECT_FALSE (face().isSettingsOpen()) << "the settings covered the answer to the Quit asked since";
+}
