@@ -962,6 +962,10 @@ void TolvenController::showWhyNoQuit()
 {
     const bool wasClosed = windowClosedFlag;
     showWindow (true);
+    // The show's refresh may run a copy's loop in which the user hid the window again: that
+    // later Hide stands, and a hidden window is not unfolded for an answer nobody sees.
+    if (!shown)
+        return;
 
     if (wasClosed && !windowClosedFlag)
     {

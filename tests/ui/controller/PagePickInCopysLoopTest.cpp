@@ -825,3 +825,51 @@ TEST_F (InAWindow, AQuitAskedWhileTheSettingsShowTheWindowKeepsItsAnswerInView)
     EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
     EXPECT_FALSE (face().isSettingsOpen()) << "the settings covered the answer to the Quit asked since";
 }
+
+// A Quit from the tray while the folded window is hidden shows the window to say why HALVERIN
+// stays open. The show's refresh finishes a waiting preset request whose copy runs its own loop,
+// in which the user hides the window again: that later Hide stands, and the window stays hidden
+// and folded as the user left it.
+TEST_F (InAWindow, AHideChosenWhileTheQuitShowsItsAnswerKeepsTheWindowHiddenAndFolded)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    controller->showWindow (true);
+    controller->foldToStrip (true);
+    controller->windowClosed();
+    ASSERT_FALSE (controller->windowVisible());
+    ASSERT_TRUE (controller->mainWindow().strip());
+
+    auto babyface = test::device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+
+    auto* entry = session->trackChains().entryFor (vocal);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal, false);
+    entry = session->trackChains().entryFor (vocal);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+    bool hid = false;
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&hid, shown]
+                                                             {
+                                                                 shown->controllerCommand (
+                                                                     ui::TolvenController::hideCommand);
+                                                                 hid = true;
+                                                             }),
+                                                         "Looping");
+
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+
+    ASSERT_TRUE (hid) << "the waiting request's copy was asked while the window came up";
+    EXPECT_FALSE (controller->windowVisible()) << "the Hide chosen since was undone";
+    EXPECT_TRUE (controller->mainWindow().strip()) << "the hidden window was unfolded for an answer nobody sees";
+
+    // Shown again, the window is the strip the user folded.
+    controller->showWindow (true);
+    EXPECT_TRUE (controller->mainWindow().strip());
+}
