@@ -961,10 +961,12 @@ void TolvenController::controllerCommand (int command)
 void TolvenController::showWhyNoQuit()
 {
     const bool wasClosed = windowClosedFlag;
+    const int quitAsksBefore = quitGuard.asks();
     showWindow (true);
-    // The show's refresh may run a copy's loop in which the user hid the window again: that
-    // later Hide stands, and a hidden window is not unfolded for an answer nobody sees.
-    if (!shown)
+    // The show's refresh may run a copy's loop in which the user hid the window again, or asked
+    // to quit again (answered, or carried out, on its own): that later choice stands, and the
+    // window is not unfolded for this answer after it.
+    if (!shown || quitGuard.asks() != quitAsksBefore)
         return;
 
     if (wasClosed && !windowClosedFlag)

@@ -873,3 +873,61 @@ TEST_F (InAWindow, AHideChosenWhileTheQuitShowsItsAnswerKeepsTheWindowHiddenAndF
     controller->showWindow (true);
     EXPECT_TRUE (controller->mainWindow().strip());
 }
+
+namespace
+{
+/** The window's controller with a quit hook that counts the quits carried out. */
+struct InAWindowThatQuits : InAWindow
+{
+    int quits = 0;
+
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        InAWindow::adjustSetup (setup);
+        setup.quit = [this] { ++quits; };
+    }
+};
+} // namespace
+
+// The same show's copy lets the user ask again once REAPER let go of the driver: that later Quit
+// is carried out, with the window as the user left it. The first Quit's unfold, come after it,
+// would be the one the stop stores.
+TEST_F (InAWindowThatQuits, AQuitCarriedOutWhileTheFirstQuitShowsItsAnswerLeavesTheWindowFolded)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    controller->showWindow (true);
+    controller->foldToStrip (true);
+    controller->windowClosed();
+    ASSERT_TRUE (controller->mainWindow().strip());
+
+    auto babyface = test::device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+
+    auto* entry = session->trackChains().entryFor (vocal);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal, false);
+    entry = session->trackChains().entryFor (vocal);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+    bool askedAgain = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 *rig.list = {test::device ("Babyface")};
+                                                                 session->refreshInterfaces();
+                                                                 controller->controllerCommand (
+                                                                     ui::TolvenController::quitCommand);
+                                                                 askedAgain = true;
+                                                             }),
+                                                         "Looping");
+
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+
+    ASSERT_TRUE (askedAgain) << "the waiting request's copy was asked while the window came up";
+    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (controller->mainWindow().strip()) << "the quit stores the window unfolded for the first Quit";
+}
