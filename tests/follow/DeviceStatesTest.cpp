@@ -426,6 +426,60 @@ TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseStatesAreMadeAfreshIsAskedF
     EXPECT_EQ (asks.back().from, 0);
 }
 
+// The answer's change reaches the session, whose work may run a plug-in's code and its loop, in
+// which the DAW's script starts again (or the DAW's program ended) and the own effects are asked
+// afresh: the rest of the answer before is no longer theirs to ask for.
+TEST_F (StockDevice, AnAnswerWhoseChangeSawTheOwnEffectsAskedAfreshAsksForNoNextPage)
+{
+    struct Case
+    {
+        const char* daw;
+        const char* kindTag;
+        const char* device;
+        LiveParamRow told;
+        bool dawEnded;
+    };
+    const Case cases[] = {
+        {"FL Studio", "FlEffect", "Fruity Compressor", byText ("Threshold", -30, -60, 0, "-30.0 dB"), false},
+        {"Cubase", "CubaseDevice", "Compressor", byText ("threshold", -30, -60, 0, "-30.0"), false},
+        {"Cubase", "CubaseDevice", "Compressor", byText ("threshold", -30, -60, 0, "-30.0"), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.daw) + (c.dawEnded ? ", its program ended" : ""));
+        follower->setFileDawAsking (true);
+        chains->dawName = c.daw;
+        std::vector<ChainRow> rows;
+        rows.push_back (mappedRow (c.kindTag, c.device));
+        put (track(), {dawDevice (c.kindTag, c.device)}, std::move (rows));
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u);
+        ASSERT_EQ (asks[0].from, 0);
+
+        bool restarted = false;
+        follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+        {
+            if (!std::exchange (restarted, true))
+                follower->rearm (c.dawEnded);
+        };
+        follower->takeParamAnswer (answerOf (track(), c.device, 0, 40, {c.told}));
+        follower->ownEffectChanged = nullptr;
+
+        EXPECT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+        EXPECT_EQ (asks.size(), 1u) << "asked from " << asks.back().from;
+
+        // The own effect is asked from its first parameter.
+        tickFor (500);
+        EXPECT_EQ (asks.back().device, c.device);
+        EXPECT_EQ (asks.back().from, 0);
+
+        follower->setAsker ({});
+        chains->closeTrack (track());
+    }
+}
+
 // A Cubase bypass row tells the chains' owner first, whose work may read the track again with
 // another device in the row's place: the told values were the first device's.
 TEST_F (StockDevice, ACubaseBypassWhoseSwitchReadsTheTrackAgainLeavesTheNewDevicesEffectAlone)
