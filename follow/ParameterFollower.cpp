@@ -395,12 +395,15 @@ void ParameterFollower::tickOnce()
                         changedFlag = true;
                         state.answered = true;
                         // What the chains' owner runs may drop the state and the entry, or
-                        // read the track again with another device in the row's place.
+                        // read the track again with another device in the row's place; a report
+                        // that arms the track again drops the state for a fresh ask, which stands.
                         const auto given = state;
                         const auto asked = stockIdentity (entry, row);
                         chains.waitForDawSettings (ref, row, false);
+                        const auto still = stockAsks.find (key);
 
-                        if (const auto* now = chains.findEntry (ref))
+                        if (const auto* now = chains.findEntry (ref);
+                            now != nullptr && still != stockAsks.end() && still->second.answered)
                             giveUpAsking (*now, row, given, asked);
                     }
                     else

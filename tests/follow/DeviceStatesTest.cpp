@@ -1202,3 +1202,36 @@ TEST_F (StockDevice, ATrackAskedAgainWhileItsLastRefusalEndsTheWaitKeepsTheNewAs
     EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
         << log.lines.joinIntoString ("\n");
 }
+
+// The fourth ask of a DAW that never answers ends the row's wait, which tells the chains' owner,
+// whose work may take a report that arms the track again: that fresh ask stands, and no give-up
+// words go over it.
+TEST_F (StockDevice, ATrackAskedAgainWhileItsLastUnansweredAskEndsTheWaitKeepsTheNewAskWithoutGiveUpWords)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+    tickFor (13500);
+    ASSERT_EQ (asks.size(), 4u) << "asked four times, none answered";
+
+    bool armedAgain = false;
+    chains->onChanged = [this, &armedAgain]
+    {
+        if (!armedAgain && !chains->entryFor (track())->rows[0].waitingForSettings)
+        {
+            armedAgain = true;
+            follower->askTrackAgain ({}, 1);
+        }
+        follower->chainsChanged();
+    };
+    tickFor (3000);
+
+    ASSERT_TRUE (armedAgain) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), 5u) << "the track was asked again";
+    const auto& row = chains->entryFor (track())->rows[0];
+    EXPECT_TRUE (row.askNote.isEmpty()) << row.askNote;
+    EXPECT_TRUE (row.waitingForSettings);
+    EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
+        << log.lines.joinIntoString ("\n");
+}
