@@ -421,8 +421,21 @@ void ParameterFollower::tickOnce()
                 state.asked = true;
                 state.askedAt = time;
                 pending = true;
-                asks.push_back (askFor (entry, row, kind));
+                const auto ask = askFor (entry, row, kind);
+                const auto asked = stockIdentity (entry, row);
                 chains.setRowAskNote (ref, row, {}, {});
+
+                // Its words going tell the chains' owner, whose work may read the track again
+                // with another device in the row's place: that one is asked on its own.
+                const auto* after = chains.findEntry (ref);
+                const auto held = after != nullptr && kindOfRow (*after, row) == RowKind::stockWaiting
+                                      ? stockIdentity (*after, row)
+                                      : std::nullopt;
+
+                if (!held || !asked || held->name != asked->name || held->nth != asked->nth)
+                    continue;
+
+                asks.push_back (ask);
                 chains.waitForDawSettings (ref, row, true);
             }
         }

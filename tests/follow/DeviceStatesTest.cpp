@@ -1235,3 +1235,35 @@ TEST_F (StockDevice, ATrackAskedAgainWhileItsLastUnansweredAskEndsTheWaitKeepsTh
     EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
         << log.lines.joinIntoString ("\n");
 }
+
+// Asked again after it was given up, the row's words go first, which tells the chains' owner,
+// whose work may read the track again with a device no DAW tells: that row waits for nothing.
+TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainLeavesTheNewDeviceNotWaiting)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    tickFor (16500);
+    ASSERT_FALSE (chains->entryFor (track())->rows[0].askNote.isEmpty()) << "given up, the row says so";
+
+    bool readAgain = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+        const auto* entry = chains->entryFor (track());
+
+        if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
+            entry->rows[0].askNote.isNotEmpty())
+            return;
+
+        readAgain = true;
+        put (track(), {dawDevice ("FlEffect", "Fruity Nothing")}, std::vector<ChainRow> (1));
+    };
+    follower->askTrackAgain ({}, track().index);
+    chains->onChanged = [this] { follower->chainsChanged(); };
+
+    ASSERT_TRUE (readAgain);
+    const auto& row = chains->entryFor (track())->rows[0];
+    EXPECT_FALSE (row.waitingForSettings);
+    EXPECT_FALSE (row.startNoteText.contains ("to tell its settings")) << row.startNoteText;
+}
