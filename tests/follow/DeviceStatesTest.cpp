@@ -1237,33 +1237,47 @@ TEST_F (StockDevice, ATrackAskedAgainWhileItsLastUnansweredAskEndsTheWaitKeepsTh
 }
 
 // Asked again after it was given up, the row's words go first, which tells the chains' owner,
-// whose work may read the track again with a device no DAW tells: that row waits for nothing.
-TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainLeavesTheNewDeviceNotWaiting)
+// whose work may read the track again with another device in the row's place: a device no DAW
+// tells waits for nothing, and another stock device is asked for itself at once.
+TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainAsksOnlyForTheNewDevice)
 {
     chains->dawName = "FL Studio";
-    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
-    askInto();
-    tickFor (16500);
-    ASSERT_FALSE (chains->entryFor (track())->rows[0].askNote.isEmpty()) << "given up, the row says so";
 
-    bool readAgain = false;
-    chains->onChanged = [&]
+    for (const juce::String next : {"Fruity Nothing", "Fruity Limiter"})
     {
-        follower->chainsChanged();
-        const auto* entry = chains->entryFor (track());
+        SCOPED_TRACE (next);
+        const bool told = next == "Fruity Limiter";
+        const auto ref = track (told ? "Keys" : "Vocals", told ? 3 : 1);
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        asks.clear();
+        askInto();
+        tickFor (16500);
+        ASSERT_FALSE (chains->entryFor (ref)->rows[0].askNote.isEmpty()) << "given up, the row says so";
 
-        if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
-            entry->rows[0].askNote.isNotEmpty())
-            return;
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
 
-        readAgain = true;
-        put (track(), {dawDevice ("FlEffect", "Fruity Nothing")}, std::vector<ChainRow> (1));
-    };
-    follower->askTrackAgain ({}, track().index);
-    chains->onChanged = [this] { follower->chainsChanged(); };
+            if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
+                entry->rows[0].askNote.isNotEmpty())
+                return;
 
-    ASSERT_TRUE (readAgain);
-    const auto& row = chains->entryFor (track())->rows[0];
-    EXPECT_FALSE (row.waitingForSettings);
-    EXPECT_FALSE (row.startNoteText.contains ("to tell its settings")) << row.startNoteText;
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", next)}, std::vector<ChainRow> (1));
+            chains->tellChanged();
+        };
+        const auto before = asks.size();
+        follower->askTrackAgain ({}, ref.index);
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        ASSERT_TRUE (readAgain);
+        const auto& row = chains->entryFor (ref)->rows[0];
+        EXPECT_EQ (row.waitingForSettings, told);
+        EXPECT_EQ (row.startNoteText.contains ("to tell its settings"), told) << row.startNoteText;
+        EXPECT_EQ (asks.size(), before + (told ? 1 : 0));
+        EXPECT_EQ (asks.back().device, told ? next : juce::String ("Fruity Compressor"));
+        follower->setAsker ({});
+    }
 }
