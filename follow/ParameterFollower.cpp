@@ -395,12 +395,15 @@ void ParameterFollower::tickOnce()
                         changedFlag = true;
                         state.answered = true;
                         // What the chains' owner runs may drop the state and the entry, or
-                        // read the track again with another device in the row's place.
+                        // read the track again with another device in the row's place; a report
+                        // that arms the track again drops the state for a fresh ask, which stands.
                         const auto given = state;
                         const auto asked = stockIdentity (entry, row);
                         chains.waitForDawSettings (ref, row, false);
+                        const auto still = stockAsks.find (key);
 
-                        if (const auto* now = chains.findEntry (ref))
+                        if (const auto* now = chains.findEntry (ref);
+                            now != nullptr && still != stockAsks.end() && still->second.answered)
                             giveUpAsking (*now, row, given, asked);
                     }
                     else
@@ -418,8 +421,21 @@ void ParameterFollower::tickOnce()
                 state.asked = true;
                 state.askedAt = time;
                 pending = true;
-                asks.push_back (askFor (entry, row, kind));
+                const auto ask = askFor (entry, row, kind);
+                const auto asked = stockIdentity (entry, row);
                 chains.setRowAskNote (ref, row, {}, {});
+
+                // Its words going tell the chains' owner, whose work may read the track again
+                // with another device in the row's place: that one is asked on its own.
+                const auto* after = chains.findEntry (ref);
+                const auto held = after != nullptr && kindOfRow (*after, row) == RowKind::stockWaiting
+                                      ? stockIdentity (*after, row)
+                                      : std::nullopt;
+
+                if (!held || !asked || held->name != asked->name || held->nth != asked->nth)
+                    continue;
+
+                asks.push_back (ask);
                 chains.waitForDawSettings (ref, row, true);
             }
         }

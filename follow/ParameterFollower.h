@@ -396,7 +396,7 @@ private:
     bool takingTold = false;
     std::deque<std::function<void()>> toldWaiting; // told while earlier values were being set
     int toldEra = 0; // moves on when the DAW's telling is forgotten: a report under way ends there
-    int ownStatesRenewed = 0; // moves on when rearm makes the own effects' states afresh
+    int ownStatesRenewed = 0; // moves on when rearm asks the own effects afresh (a Cubase one keeps its values)
     std::vector<TrackDeviceStates> deviceLists;
     int deviceListsTold = 0;
     bool reapplying = false;

@@ -491,6 +491,7 @@ void ParameterFollower::rearm (bool dawEnded)
                 {
                     kept->answered = false;
                     kept->askCount = 0;
+                    ++ownStatesRenewed;
                 }
                 return;
             }

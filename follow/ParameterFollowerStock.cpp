@@ -581,6 +581,9 @@ void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LivePa
     // page is not asked of that DAW. Its work may also read the track again: the row's mark is
     // only this own effect's.
     const auto era = toldEra;
+    // Asked afresh meanwhile (the DAW is back, or its script started again), the state is asked
+    // from its start: the rest of this answer is no longer its to ask for.
+    const auto renewed = ownStatesRenewed;
     applyToldStockValues (entry, row, answer.rows);
     nativeParams.saveNativeParamsSeen();
 
@@ -599,7 +602,7 @@ void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LivePa
     const auto* now = chains.findEntry (ref);
     state = stillThisEffect() ? ownEffectState (*now, row) : nullptr;
 
-    if (state == nullptr)
+    if (state == nullptr || ownStatesRenewed != renewed)
         return;
 
     if (askNextPage (answer, ref, state->askedAt, false))

@@ -43,6 +43,7 @@ void TolvenFollow::syncParameterAsker()
     if (on)
     {
         std::weak_ptr<DawLink> weakLink = link;
+        const auto links = linksTaken;
         parameters.setFileDawAsking (abilities.tellsStoredDeviceValues);
         parameters.setAsker (
             [weakLink] (const ParameterFollower::Ask& ask)
@@ -50,6 +51,12 @@ void TolvenFollow::syncParameterAsker()
                 if (auto held = weakLink.lock())
                     held->askParams (ask.track, ask.device, ask.nth, ask.from, ask.native);
             });
+
+        // The first asks tell the session, whose plug-in code may end the asking or pick another
+        // DAW in its own loop: that later choice stands, and this link's switch stays off.
+        if (linksTaken != links || !parameterFollowOn)
+            return;
+
         parameters.setFollowSwitch (
             [weakLink] (bool follow)
             {

@@ -426,6 +426,60 @@ TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseStatesAreMadeAfreshIsAskedF
     EXPECT_EQ (asks.back().from, 0);
 }
 
+// The answer's change reaches the session, whose work may run a plug-in's code and its loop, in
+// which the DAW's script starts again (or the DAW's program ended) and the own effects are asked
+// afresh: the rest of the answer before is no longer theirs to ask for.
+TEST_F (StockDevice, AnAnswerWhoseChangeSawTheOwnEffectsAskedAfreshAsksForNoNextPage)
+{
+    struct Case
+    {
+        const char* daw;
+        const char* kindTag;
+        const char* device;
+        LiveParamRow told;
+        bool dawEnded;
+    };
+    const Case cases[] = {
+        {"FL Studio", "FlEffect", "Fruity Compressor", byText ("Threshold", -30, -60, 0, "-30.0 dB"), false},
+        {"Cubase", "CubaseDevice", "Compressor", byText ("threshold", -30, -60, 0, "-30.0"), false},
+        {"Cubase", "CubaseDevice", "Compressor", byText ("threshold", -30, -60, 0, "-30.0"), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.daw) + (c.dawEnded ? ", its program ended" : ""));
+        follower->setFileDawAsking (true);
+        chains->dawName = c.daw;
+        std::vector<ChainRow> rows;
+        rows.push_back (mappedRow (c.kindTag, c.device));
+        put (track(), {dawDevice (c.kindTag, c.device)}, std::move (rows));
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u);
+        ASSERT_EQ (asks[0].from, 0);
+
+        bool restarted = false;
+        follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+        {
+            if (!std::exchange (restarted, true))
+                follower->rearm (c.dawEnded);
+        };
+        follower->takeParamAnswer (answerOf (track(), c.device, 0, 40, {c.told}));
+        follower->ownEffectChanged = nullptr;
+
+        EXPECT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+        EXPECT_EQ (asks.size(), 1u) << "asked from " << asks.back().from;
+
+        // The own effect is asked from its first parameter.
+        tickFor (500);
+        EXPECT_EQ (asks.back().device, c.device);
+        EXPECT_EQ (asks.back().from, 0);
+
+        follower->setAsker ({});
+        chains->closeTrack (track());
+    }
+}
+
 // A Cubase bypass row tells the chains' owner first, whose work may read the track again with
 // another device in the row's place: the told values were the first device's.
 TEST_F (StockDevice, ACubaseBypassWhoseSwitchReadsTheTrackAgainLeavesTheNewDevicesEffectAlone)
@@ -1147,4 +1201,83 @@ TEST_F (StockDevice, ATrackAskedAgainWhileItsLastRefusalEndsTheWaitKeepsTheNewAs
     EXPECT_TRUE (row.waitingForSettings);
     EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
         << log.lines.joinIntoString ("\n");
+}
+
+// The fourth ask of a DAW that never answers ends the row's wait, which tells the chains' owner,
+// whose work may take a report that arms the track again: that fresh ask stands, and no give-up
+// words go over it.
+TEST_F (StockDevice, ATrackAskedAgainWhileItsLastUnansweredAskEndsTheWaitKeepsTheNewAskWithoutGiveUpWords)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+    tickFor (13500);
+    ASSERT_EQ (asks.size(), 4u) << "asked four times, none answered";
+
+    bool armedAgain = false;
+    chains->onChanged = [this, &armedAgain]
+    {
+        if (!armedAgain && !chains->entryFor (track())->rows[0].waitingForSettings)
+        {
+            armedAgain = true;
+            follower->askTrackAgain ({}, 1);
+        }
+        follower->chainsChanged();
+    };
+    tickFor (3000);
+
+    ASSERT_TRUE (armedAgain) << log.lines.joinIntoString ("\n");
+    EXPECT_EQ (asks.size(), 5u) << "the track was asked again";
+    const auto& row = chains->entryFor (track())->rows[0];
+    EXPECT_TRUE (row.askNote.isEmpty()) << row.askNote;
+    EXPECT_TRUE (row.waitingForSettings);
+    EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
+        << log.lines.joinIntoString ("\n");
+}
+
+// Asked again after it was given up, the row's words go first, which tells the chains' owner,
+// whose work may read the track again with another device in the row's place: a device no DAW
+// tells waits for nothing, and another stock device is asked for itself at once.
+TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainAsksOnlyForTheNewDevice)
+{
+    chains->dawName = "FL Studio";
+
+    for (const juce::String next : {"Fruity Nothing", "Fruity Limiter"})
+    {
+        SCOPED_TRACE (next);
+        const bool told = next == "Fruity Limiter";
+        const auto ref = track (told ? "Keys" : "Vocals", told ? 3 : 1);
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        asks.clear();
+        askInto();
+        tickFor (16500);
+        ASSERT_FALSE (chains->entryFor (ref)->rows[0].askNote.isEmpty()) << "given up, the row says so";
+
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
+
+            if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
+                entry->rows[0].askNote.isNotEmpty())
+                return;
+
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", next)}, std::vector<ChainRow> (1));
+            chains->tellChanged();
+        };
+        const auto before = asks.size();
+        follower->askTrackAgain ({}, ref.index);
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        ASSERT_TRUE (readAgain);
+        const auto& row = chains->entryFor (ref)->rows[0];
+        EXPECT_EQ (row.waitingForSettings, told);
+        EXPECT_EQ (row.startNoteText.contains ("to tell its settings"), told) << row.startNoteText;
+        EXPECT_EQ (asks.size(), before + (told ? 1 : 0));
+        EXPECT_EQ (asks.back().device, told ? next : juce::String ("Fruity Compressor"));
+        follower->setAsker ({});
+    }
 }

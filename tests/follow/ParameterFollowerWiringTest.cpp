@@ -1,8 +1,10 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectSettingsFormat.h"
+#include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/ReportedDevices.h"
 #include "tests/follow/FollowerRig.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/session/SessionRig.h"
@@ -596,4 +598,90 @@ TEST_F (ParameterFollowerWiring, ALinkBackWhileItsAskingIsTakenOffKeepsAskingFor
     session->trackChains().tellChanged();
     EXPECT_TRUE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)))
         << "the DAW's stored values are asked for again";
+}
+
+// Turning the asking on asks the waiting rows at once, which tells the session, whose plug-in
+// code may run its own loop: there the DAW goes silent, or another DAW is picked. The link is
+// told nothing more of following once that later choice turned its asking off.
+TEST_F (ParameterFollowerWiring, AskingTurnedOffWhileItIsTurnedOnLeavesTheLinksFollowingOff)
+{
+    for (const bool pickAnother : {false, true})
+    {
+        SCOPED_TRACE (pickAnother ? "another DAW is picked" : "the DAW goes silent");
+
+        if (pickAnother)
+        {
+            follow.reset();
+            session = std::make_unique<TolvenSession> (rig.sourceSetup());
+            rig.chains.attach (*session);
+            link = std::make_shared<AskedLink>();
+            TolvenFollow::Options o;
+            o.givenLink = link;
+            o.maxTracks = 4;
+            o.clockMs = clock.clock();
+            o.scheduleAfter = clock.scheduler();
+            o.portMaker = test::FakePorts::maker (ports);
+            follow = std::make_unique<TolvenFollow> (*session, o);
+            follow->setFollowing (true);
+        }
+
+        TrackChain chain;
+        chain.name = "Vocal";
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = "FlEffect";
+        device.name = "Fruity Compressor";
+        chain.devices.push_back (device);
+        const auto ref = test::armedTrack ("Vocal").track;
+        session->trackChains().putReadChain (ref, chain, std::vector<ChainRow> (1), true);
+        session->trackChains().tellChanged();
+        ASSERT_TRUE (link->asks.empty()) << "asking is off until the link connects";
+
+        bool turnedOff = false;
+        size_t toldWhenOff = 0;
+        session->onSessionChange = [&]
+        {
+            const auto* entry = session->trackChains().entryFor (ref);
+
+            if (turnedOff || entry == nullptr || !session->parameterFollower().waitsForDaw (*entry))
+                return;
+
+            turnedOff = true;
+
+            if (pickAnother)
+                follow->useDaw ("none");
+            else
+                link->state (LiveLinkState::silent);
+
+            toldWhenOff = link->follows.size();
+        };
+        link->state (LiveLinkState::connected);
+        session->onSessionChange = nullptr;
+
+        ASSERT_TRUE (turnedOff);
+        ASSERT_FALSE (link->follows.empty());
+        EXPECT_FALSE (link->follows.back());
+        EXPECT_FALSE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+
+        // A Live device on a followed track would want the link's following: with the asking
+        // off, the link hears nothing of it.
+        TrackChain keys;
+        keys.name = "Keys";
+        ChainDevice eq;
+        eq.kind = kindDawDevice;
+        eq.kindTag = "Eq8";
+        eq.name = "EQ Eight";
+        keys.devices.push_back (eq);
+        ChainRow row;
+        row.deviceName = "EQ Eight";
+        row.text = "EQ Eight";
+        row.ownEffect = std::make_shared<MonitorSlot> (
+            std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Eq8", nullptr, 120.0)), "EQ Eight");
+        std::vector<ChainRow> rows;
+        rows.push_back (std::move (row));
+        const auto keysRef = test::armedTrack ("Keys").track;
+        session->trackChains().putReadChain (keysRef, keys, std::move (rows), true);
+        session->parameterFollower().setFollowedTracks ({LinkTrack::of (keysRef)});
+        EXPECT_EQ (link->follows.size(), toldWhenOff) << "told " << (link->follows.back() ? "on" : "off") << " after";
+    }
 }
