@@ -8,6 +8,7 @@
 #include "links/protools/H2WriteAll.h"
 #include "links/protools/HpackCoding.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace quorlin::tolven::h2
@@ -44,6 +45,16 @@ namespace
         if (result.hasStatus)
             return "ended, grpc-status " + juce::String (result.status);
         return "ended without a status";
+    }
+
+    // A status that isn't a whole decimal number in int's range is no status: read loosely, an
+    // empty or garbled value would count as 0, a success, and a long one would wrap round.
+    int statusOf (const std::string& value)
+    {
+        int status = -1;
+        const auto* end = value.data() + value.size();
+        const auto [stop, code] = std::from_chars (value.data(), end, status);
+        return code == std::errc() && stop == end ? status : -1;
     }
 } // namespace
 
@@ -127,7 +138,7 @@ bool takeResponseHeaders (const std::vector<HeaderField>& fields, bool firstBloc
     for (const auto& field : fields)
     {
         if (field.name == "grpc-status")
-            result.status = juce::String (field.value).getIntValue();
+            result.status = statusOf (field.value);
         else if (field.name == "grpc-message")
             result.message = percentDecode (field.value);
     }

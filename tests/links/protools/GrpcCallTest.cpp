@@ -393,14 +393,20 @@ namespace
         std::vector<uint8_t> payload;
     };
 
-    std::vector<uint8_t> grpcStatusZero()
+    std::vector<uint8_t> grpcStatusOf (const std::string& value)
     {
-        // A literal without indexing, its name given: "grpc-status" "0".
+        // A literal without indexing, its name given: "grpc-status" and the value.
         std::vector<uint8_t> block{0x00, 11};
         for (char c : std::string ("grpc-status"))
             block.push_back ((uint8_t)c);
-        block.insert (block.end(), {1, '0'});
+        block.push_back ((uint8_t)value.size());
+        block.insert (block.end(), value.begin(), value.end());
         return block;
+    }
+
+    std::vector<uint8_t> grpcStatusZero()
+    {
+        return grpcStatusOf ("0");
     }
 
     std::vector<uint8_t> grpcData (const std::string& message)
@@ -436,6 +442,18 @@ namespace
               {frameType::data, frameFlag::endStream, 1, grpcData ("m")}},
              "the answer ended without a status", true, false, 1},
             {"trailers without a status", {{frameType::headers, ends, 1, {0x88}}}, "", true, false, 0},
+            // A status that isn't a decimal number is none, never the success that 0 would be.
+            {"trailers with an empty status",
+             {{frameType::headers, frameFlag::endHeaders, 1, {0x88}}, {frameType::headers, ends, 1, grpcStatusOf ("")}},
+             "", true, false, 0},
+            {"trailers with a status in words",
+             {{frameType::headers, frameFlag::endHeaders, 1, {0x88}},
+              {frameType::headers, ends, 1, grpcStatusOf ("OK")}},
+             "", true, false, 0},
+            {"trailers with a status past int's range",
+             {{frameType::headers, frameFlag::endHeaders, 1, {0x88}},
+              {frameType::headers, ends, 1, grpcStatusOf ("4294967296")}},
+             "", true, false, 0},
             {"a block that isn't HPACK", {{frameType::headers, frameFlag::endHeaders, 1, {0x80}}},
              "a header block that isn't valid HPACK came", false, false, 0},
             {"padding longer than the frame",
