@@ -3,6 +3,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/ReportedDevices.h"
 
 #include <algorithm>
 
@@ -38,12 +39,22 @@ std::optional<LiveDeviceStandIn> standInOrWait (const ChainDevice& device, doubl
     if (!standIn.settingsRead || effectiveKind (standIn) == OwnEffectKind::none)
         return std::nullopt;
 
+    const auto unread =
+        (notes.missing.joinIntoString (", ") + " " + notes.unreadable.joinIntoString (", ")).trim();
+
+    // Live's reports of a class the class table lacks are never translated: nothing fills in
+    // what the Set left unreadable, so the device stays out and is not counted as waiting.
+    if (findLiveClass (className) == nullptr)
+    {
+        juce::Logger::writeToLog ("TOLVEN: Live's " + standIn.name + " in the Set has unreadable settings (" + unread +
+                                  "); Live's reports of it are not read, so it stays out.");
+        return std::nullopt;
+    }
+
     // Half a device sounds wrong; the DAW's report of its values fills it in later.
     waitsForLive = true;
-    juce::Logger::writeToLog (
-        "TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
-        (notes.missing.joinIntoString (", ") + " " + notes.unreadable.joinIntoString (", ")).trim() +
-        "); it waits for Live to tell them.");
+    juce::Logger::writeToLog ("TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
+                              unread + "); it waits for Live to tell them.");
     return std::nullopt;
 }
 } // namespace

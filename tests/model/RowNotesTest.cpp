@@ -520,6 +520,60 @@ TEST (StandInOfDevice, AnOlderModulationDeviceLackingASettingPlaysTheRestOfItsSe
     EXPECT_EQ (makeChainRow (chain, 0, LoadedPlugin(), "Live").ownEffect, nullptr);
 }
 
+// Live's own devices whose reports are never translated (the older Chorus, Flanger, Phaser and
+// Auto Filter) can't have a damaged setting filled in by Live: they stay out, and the chain
+// does not count them as playing.
+TEST (StandInOfDevice, AnUntranslatedLiveDeviceWithAnUnreadableSettingCountsAsNotPlaying)
+{
+    struct Case
+    {
+        const char* className;
+        const char* damaged;
+    };
+
+    const Case cases[] = {
+        {"Chorus", "ModFreq"},
+        {"Flanger", "DryWet"},
+        {"Phaser", "Feedback"},
+        {"AutoFilter", "Cutoff"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto element = test::completeLiveDeviceElement (c.className, {{c.damaged, "fast"}});
+
+        TrackChain chain = chainOf ({});
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = c.className;
+        device.name = c.className;
+        device.stockParamsXml = std::move (element);
+        chain.devices.push_back (device);
+
+        RowNotesLogCatcher log;
+        const auto row = makeChainRow (chain, 0, LoadedPlugin(), "Live");
+        EXPECT_EQ (row.ownEffect, nullptr) << c.className;
+        EXPECT_EQ (playableDeviceCount (chain), 0) << c.className;
+        const auto said = log.lines.joinIntoString ("\n");
+        EXPECT_TRUE (said.contains (juce::String (c.damaged) + " = fast")) << said;
+        EXPECT_FALSE (said.contains ("waits for Live")) << said;
+    }
+
+    // A class whose reports are translated waits for them, and counts.
+    auto echo = test::completeLiveDeviceElement ("Echo", {{"Feedback", "fast"}});
+    TrackChain chain = chainOf ({});
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "Echo";
+    device.name = "Echo";
+    device.stockParamsXml = std::move (echo);
+    chain.devices.push_back (device);
+    RowNotesLogCatcher log;
+    EXPECT_EQ (makeChainRow (chain, 0, LoadedPlugin(), "Live").ownEffect, nullptr);
+    EXPECT_EQ (playableDeviceCount (chain), 1);
+    EXPECT_TRUE (log.lines.joinIntoString ("\n").contains ("waits for Live")) << log.lines.joinIntoString ("\n");
+}
+
 TEST (StandInOfDevice, TheRealSetsLiveDevicesPlayAsOwnEffects)
 {
     const auto file = test::realDawFile ("live/live9-patch-markers-noauto.als");
