@@ -1,5 +1,6 @@
 #include "readers/protools/ProToolsSessionFile.h"
 #include "app/base/Utf8Text.h"
+#include "readers/ProjectFileLoad.h"
 
 #include <cstdint>
 #include <cstring>
@@ -532,17 +533,18 @@ ProToolsSessionFile readProToolsSession (const juce::MemoryBlock& original)
 ProToolsSessionFile readProToolsSessionFile (const juce::File& file)
 {
     ProToolsSessionFile result;
+    juce::MemoryBlock bytes;
 
-    if (!file.existsAsFile())
-        result.error = "Pro Tools' session file isn't on this computer where Pro Tools says it is";
-    else if (file.getSize() > maxProToolsSessionBytes)
-        result.error = "Pro Tools' session file is larger than HALVERIN reads";
-    else if (juce::MemoryBlock bytes; !file.loadFileAsData (bytes))
-        result.error = "HALVERIN couldn't open Pro Tools' session file";
-    else
-        return readProToolsSession (bytes);
+    // The shared load checks the limit again on the open file and reads no more than that: a
+    // session Pro Tools is still writing can't grow the read past the limit.
+    if (!loadProjectFile (file,
+                          {"Pro Tools' session file isn't on this computer where Pro Tools says it is",
+                           maxProToolsSessionBytes, "Pro Tools' session file is larger than HALVERIN reads",
+                           "HALVERIN couldn't open Pro Tools' session file"},
+                          bytes, result.error))
+        return result;
 
-    return result;
+    return readProToolsSession (bytes);
 }
 
 } // namespace quorlin::tolven

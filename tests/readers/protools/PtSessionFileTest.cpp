@@ -200,6 +200,21 @@ TEST (PtSessionFile, FileErrors)
     EXPECT_EQ (listing (readProToolsSessionFile (file)), listing (readProToolsSession (goldenSession (false))));
 }
 
+// A file whose bytes run on past the size it showed (as a session still being written does) is
+// read only up to that size: here a system file that shows none, so nothing of it is taken.
+TEST (PtSessionFile, ReadsNoMoreThanTheSizeTheFileShowed)
+{
+    const juce::File outrunning ("/proc/self/status");
+    juce::FileInputStream stream (outrunning);
+    juce::MemoryBlock content;
+    if (!outrunning.existsAsFile() || outrunning.getSize() != 0 || stream.failedToOpen() ||
+        stream.readIntoMemoryBlock (content) == 0)
+        GTEST_SKIP() << "no file here whose content outruns its size";
+
+    EXPECT_EQ (readProToolsSessionFile (outrunning).error,
+               "HALVERIN can't read Pro Tools' session file, because it isn't a session file Pro Tools wrote");
+}
+
 TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
 {
     const struct
