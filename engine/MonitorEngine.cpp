@@ -412,7 +412,12 @@ void MonitorEngine::prepare (const SourceFormat& format)
     reverbResetRequest.store (false, std::memory_order_relaxed);
     watcher.prepared();
 
+    // The lanes let go of here may close devices that run code of their own, in which the
+    // monitor was started or stopped again: that run stands, and its chains are its own.
+    const int run = startStopCount;
     exchange.settle();
+    if (startStopCount != run)
+        return;
     forEachSlot ({&exchange.currentLanes()}, [] (const auto& slot) { slot->resetIfPlayed(); });
     forEachSlot ({&exchange.currentReturns()}, [] (const auto& slot) { slot->resetIfPlayed(); });
 

@@ -535,6 +535,48 @@ TEST_F (PlayingEngine, AStartAskedWhileAStopLetsGoOfALeftLaneStands)
     EXPECT_TRUE (engine->isPlaying());
 }
 
+// A new format's prepare lets go of a lane only the engine still held; its device runs code of
+// its own as it goes, in which the monitor is started again and plays. The prepare ends there: it
+// neither resets the new run's devices under its audio thread nor fades its lanes in again.
+TEST_F (PlayingEngine, AStartAskedWhileANewFormatLetsGoOfALeftLaneStands)
+{
+    start();
+    GainSlot kept (0.5f);
+    int startsInside = 0, resetsInside = -1;
+    {
+        GainSlot gone (1.0f);
+        gone.processor->onDestroy = [&]
+        {
+            ++startsInside;
+            EXPECT_EQ (engine->start ({}), "");
+            deliver (20);
+            resetsInside = kept.processor->resetCalls.load();
+        };
+        engine->setLanes ({audioLane ({gone.slot})});
+    }
+    deliver (10);
+
+    // The source waits for its new format to be taken, so the next set stays pending.
+    source->offerFormat ({48000.0, 32, 2, 2, 0});
+    engine->setLanes ({audioLane ({kept.slot})});
+    const auto until = juce::Time::getMillisecondCounter() + 2000;
+    while (startsInside == 0 && juce::Time::getMillisecondCounter() < until)
+    {
+        engine->timerCallback();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_EQ (startsInside, 1);
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (kept.processor->resetCalls.load(), resetsInside);
+
+    // The new run's lane has long faded in: its next block plays at full strength.
+    deliver (1);
+    const auto left = source->recorded (0);
+    ASSERT_EQ (left.size(), 21u * 64u);
+    for (size_t k = 20u * 64u; k < left.size(); ++k)
+        ASSERT_NEAR (left[k], inputOf (0, (juce::int64)k) * 0.5f, 1e-6f) << k;
+}
+
 TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
 {
     start();
