@@ -153,10 +153,15 @@ void MonitorEngine::stop()
     resetChainsForStop (wasPlaying);
 }
 
-void MonitorEngine::stopAfterFailure()
+bool MonitorEngine::stopAfterFailure()
 {
     stop();
+    // A device let go of in the stop may run code of its own, in which the monitor was started
+    // again: that run stands, and this stop is none to report.
+    if (playing)
+        return false;
     problemCode = codeOf (SourceProblem::stoppedPlaying);
+    return true;
 }
 
 void MonitorEngine::resetChainsForStop (bool wasPlaying)
