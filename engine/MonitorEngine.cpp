@@ -153,10 +153,15 @@ void MonitorEngine::stop()
     resetChainsForStop (wasPlaying);
 }
 
-void MonitorEngine::stopAfterFailure()
+bool MonitorEngine::stopAfterFailure()
 {
     stop();
+    // A device let go of in the stop may run code of its own, in which the monitor was started
+    // again: that run stands, and this stop is none to report.
+    if (playing)
+        return false;
     problemCode = codeOf (SourceProblem::stoppedPlaying);
+    return true;
 }
 
 void MonitorEngine::resetChainsForStop (bool wasPlaying)
@@ -412,7 +417,12 @@ void MonitorEngine::prepare (const SourceFormat& format)
     reverbResetRequest.store (false, std::memory_order_relaxed);
     watcher.prepared();
 
+    // The lanes let go of here may close devices that run code of their own, in which the
+    // monitor was started or stopped again: that run stands, and its chains are its own.
+    const int run = startStopCount;
     exchange.settle();
+    if (startStopCount != run)
+        return;
     forEachSlot ({&exchange.currentLanes()}, [] (const auto& slot) { slot->resetIfPlayed(); });
     forEachSlot ({&exchange.currentReturns()}, [] (const auto& slot) { slot->resetIfPlayed(); });
 

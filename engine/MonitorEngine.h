@@ -77,8 +77,9 @@ public:
     juce::String start (const AudioSetup& setup);
     void stop();
 
-    /** Stops after the source failed while playing; the problem code tells so. */
-    void stopAfterFailure();
+    /** Stops after the source failed while playing; the problem code tells so. False when a
+        start asked meanwhile (a device's code as it closed) left the monitor playing. */
+    bool stopAfterFailure();
 
     /** Replaces the source; only while stopped (false otherwise). */
     bool setSource (std::unique_ptr<AudioSource> source);

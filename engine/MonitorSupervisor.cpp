@@ -114,14 +114,15 @@ void MonitorSupervisor::tick (double now)
 
     const int health = engine.getSource()->health();
     logDriverState (health);
+    const int run = engine.startsAndStops();
     reportFigures (health);
+    // The session's answer to the figures may stop or start the monitor: the tick was that run's.
+    if (engine.startsAndStops() != run || !engine.isPlaying())
+        return;
 
     if (const auto reason = failureReason (health); reason.isNotEmpty())
-    {
-        engine.stopAfterFailure();
-        if (onStopped)
+        if (engine.stopAfterFailure() && onStopped)
             onStopped (reason);
-    }
 }
 
 void MonitorSupervisor::tickOncePerSecond (double now)

@@ -535,6 +535,108 @@ TEST_F (PlayingEngine, AStartAskedWhileAStopLetsGoOfALeftLaneStands)
     EXPECT_TRUE (engine->isPlaying());
 }
 
+// A new format's prepare lets go of a lane only the engine still held; its device runs code of
+// its own as it goes, in which the monitor is started again and plays. The prepare ends there: it
+// neither resets the new run's devices under its audio thread nor fades its lanes in again.
+TEST_F (PlayingEngine, AStartAskedWhileANewFormatLetsGoOfALeftLaneStands)
+{
+    start();
+    GainSlot kept (0.5f);
+    int startsInside = 0, resetsInside = -1;
+    {
+        GainSlot gone (1.0f);
+        gone.processor->onDestroy = [&]
+        {
+            ++startsInside;
+            EXPECT_EQ (engine->start ({}), "");
+            deliver (20);
+            resetsInside = kept.processor->resetCalls.load();
+        };
+        engine->setLanes ({audioLane ({gone.slot})});
+    }
+    deliver (10);
+
+    // The source waits for its new format to be taken, so the next set stays pending.
+    source->offerFormat ({48000.0, 32, 2, 2, 0});
+    engine->setLanes ({audioLane ({kept.slot})});
+    const auto until = juce::Time::getMillisecondCounter() + 2000;
+    while (startsInside == 0 && juce::Time::getMillisecondCounter() < until)
+    {
+        engine->timerCallback();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_EQ (startsInside, 1);
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (kept.processor->resetCalls.load(), resetsInside);
+
+    // The new run's lane has long faded in: its next block plays at full strength.
+    deliver (1);
+    const auto left = source->recorded (0);
+    ASSERT_EQ (left.size(), 21u * 64u);
+    for (size_t k = 20u * 64u; k < left.size(); ++k)
+        ASSERT_NEAR (left[k], inputOf (0, (juce::int64)k) * 0.5f, 1e-6f) << k;
+}
+
+// The timer stops the monitor for a device error; the stop lets go of a lane only the engine
+// still held, whose device runs code of its own as it goes, in which the monitor is started
+// again. That run stands: it is not marked as stopped by the timer, nor reported as stopped.
+TEST_F (PlayingEngine, AStartAskedWhileTheTimerStopsForAnErrorStands)
+{
+    start();
+    int startsInside = 0;
+    std::vector<juce::String> reasons;
+    engine->onStopped = [&] (const juce::String& reason) { reasons.push_back (reason); };
+    {
+        GainSlot gone (1.0f);
+        gone.processor->onDestroy = [&]
+        {
+            ++startsInside;
+            EXPECT_EQ (engine->start ({}), "");
+        };
+        engine->setLanes ({audioLane ({gone.slot})});
+    }
+    deliver (10);
+
+    GainSlot kept (0.5f);
+    engine->setLanes ({audioLane ({kept.slot})});
+    source->raiseError ("the cable came out");
+    engine->timerCallback();
+    ASSERT_EQ (startsInside, 1);
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (engine->getProblemCode(), 0);
+    EXPECT_TRUE (reasons.empty());
+    deliver (4);
+    EXPECT_GT (kept.processor->blocks.load(), 0);
+
+    // The same error again, with no device starting anything: the timer's stop stands.
+    source->raiseError ("the cable came out");
+    engine->timerCallback();
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (engine->getProblemCode(), 4);
+    ASSERT_EQ (reasons.size(), 1u);
+    EXPECT_TRUE (reasons[0].contains ("(the cable came out)")) << reasons[0];
+}
+
+// The figures a tick reads are told to the session, whose answer may stop the monitor; the tick
+// then ends there, and a device error still pending is no stop of its own to report.
+TEST_F (PlayingEngine, ATickWhoseFiguresCallStopsTheMonitorEndsThere)
+{
+    start();
+    deliver (4);
+    std::vector<juce::String> reasons;
+    engine->onStopped = [&] (const juce::String& reason) { reasons.push_back (reason); };
+    engine->onFigures = [&] { engine->stop(); };
+
+    SourceFigures changed;
+    changed.blockSize = 32;
+    source->scriptFigures (changed);
+    source->raiseError ("the cable came out");
+    engine->timerCallback();
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_NE (engine->getProblemCode(), 4);
+    EXPECT_TRUE (reasons.empty());
+}
+
 TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
 {
     start();
