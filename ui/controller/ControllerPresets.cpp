@@ -201,7 +201,11 @@ void ControllerPresets::presetMenu (int index, juce::Point<int> at)
                                      context.popups.askForText ("Rename preset", "Its new name.", name,
                                                                 [this, token, stem] (bool ok, const juce::String& text)
                                                                 {
-                                                                    if (!token || !ok || text.trim().isEmpty())
+                                                                    // A preset gone before the answer renames
+                                                                    // nothing, and a kept offer stays kept.
+                                                                    if (!token || !ok || text.trim().isEmpty() ||
+                                                                        context.session.presets().find (stem) ==
+                                                                            nullptr)
                                                                         return;
                                                                     context.undo.drop (false);
                                                                     context.session.presets().rename (stem,

@@ -842,6 +842,32 @@ TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCount
     EXPECT_NE (library().find (a), nullptr);
 }
 
+// A rename asked from a preset's menu whose preset went before the answer renames nothing, and
+// leaves the deletion still offered back as it was: committing it would lose that preset too.
+TEST_F (PresetsShown, ARenameAnsweredAfterItsPresetWentLeavesTheOfferedDeletion)
+{
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    controller->pages().openPresetsPage();
+
+    click (*pageRow ("Beta", 0), ui::TolvenFace::ListRowPart::menu);
+    choose (4);
+    ASSERT_EQ (controller->undoOffer().offered().kind, 2);
+
+    click (*pageRow ("Alpha", 0), ui::TolvenFace::ListRowPart::menu);
+    choose (1);
+    ASSERT_EQ (asked.size(), 1u);
+    ASSERT_TRUE (library().remove (a));
+    answer (true, "Bright");
+
+    EXPECT_EQ (controller->undoOffer().offered().kind, 2) << "the offer to take Beta back was ended";
+    EXPECT_NE (library().find (b), nullptr) << "Beta was deleted for good";
+    for (const auto& preset : library().presets())
+        EXPECT_NE (preset.name, "Bright");
+}
+
 TEST_F (Presets, ARowOfAPlayingPresetMovesWithinThePresetFromItsContextMenu)
 {
     const auto stem = library().add ("Two", {}, {});
