@@ -227,13 +227,8 @@ juce::String outputsLine (bool automatic, bool connected, const DeviceInfo& outp
 
 int liveScriptSetupCode (const TolvenScriptOnDisk& installed)
 {
-    const juce::String expected = quorlin::platform::liveScriptTag;
-    if (!installed.exists)
-        return 0;
-    if (installed.version.isNotEmpty() && installed.version.startsWith ("tolven-") &&
-        quorlin::platform::compareScriptVersions (installed.version, expected) > 0)
-        return 2;
-    return installed.version == expected ? 3 : 1;
+    // The installer's own rule: the self-check must never judge the script otherwise.
+    return quorlin::platform::liveScriptState (installed);
 }
 
 SignalTest limiterTest()

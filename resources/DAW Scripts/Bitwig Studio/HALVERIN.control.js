@@ -166,9 +166,17 @@ Protocol.prototype.receive = function (bytes, now) {
     var hello;
     try { hello = JSON.parse(text); } catch (e) { return; }
     if (!hello || hello.cmd !== "tolven_hello") return;
+    // Any program on this machine can reach the port, and Bitwig Studio names no sender: while the
+    // copy followed keeps saying hello, another run's hello (its requests, its monitoring, its bye)
+    // is not taken.
+    if (this.followsFresh(now) && String(hello.run || "") !== String(this.hello.run || "")) return;
     this.hello = hello;
     this.heardAt = now;
     this.tick(now, true);
+};
+
+Protocol.prototype.followsFresh = function (now) {
+    return this.hello !== null && !this.hello.bye && now - this.heardAt < FOLLOW_FOR_MS;
 };
 
 Protocol.prototype.trackKey = function (t) {
@@ -307,7 +315,7 @@ Protocol.prototype.state = function (tracks, bye) {
 };
 
 Protocol.prototype.tick = function (now, answerHello, bye) {
-    var following = this.hello !== null && !this.hello.bye && now - this.heardAt < FOLLOW_FOR_MS && !bye;
+    var following = this.followsFresh(now) && !bye;
     this.follows = following ? String(this.hello.run || "") : "";
     this.followsApp = following ? String(this.hello.app || "") : "";
     this.compare = following && this.hello.compare === true;

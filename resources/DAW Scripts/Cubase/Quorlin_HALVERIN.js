@@ -292,12 +292,17 @@ Protocol.prototype.takeSysex = function (bytes) {
     var message = this.assembler.take(bytes)
     if (message === null || message.cmd !== "tolven_hello")
         return
+    // Any program that reaches the port can say hello: while the copy followed keeps saying it,
+    // another run's hello (its monitoring, its requests, its bye) is not taken.
+    var run = typeof message.run === "string" ? message.run : ""
+    if (this.follows !== "" && run !== this.follows && this.now() - this.heardAt < FOLLOW_FOR_MS)
+        return
     if (message.bye) {
         this.giveBackAll()
         this.follows = ""
         return
     }
-    this.follows = typeof message.run === "string" ? message.run : ""
+    this.follows = run
     this.heardAt = this.now()
     this.monitoring = Array.isArray(message.monitoring) ? message.monitoring : []
     this.compare = message.compare === true

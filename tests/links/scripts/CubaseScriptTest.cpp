@@ -424,6 +424,50 @@ TEST_F (CubaseScriptProtocol, ACopyThatFallsSilentIsLetGoAndTheMonitorGoesBack)
     }
 }
 
+// Any program that reaches the port can say hello: while the copy the script follows keeps saying
+// it, a hello of another run changes nothing, not even with a bye. Once the copy fell silent, or
+// said bye itself, the next run is followed.
+TEST_F (CubaseScriptProtocol, AnotherRunsHelloIsNotTakenWhileTheFollowedCopySaysHello)
+{
+    const auto other = [] (const juce::String& keys)
+    { return R"({"hello":{"cmd":"tolven_hello","run":"r2","monitoring":[])" + keys + "}}"; };
+    const struct
+    {
+        const char* what;
+        juce::StringArray commands;
+        juce::StringArray monitors; // Monitors set by the last command
+        const char* follows;        // in the states the last command made; empty: none sent
+    } cases[] = {
+        {"another run", {other ({})}, {}, ""},
+        {"another run's bye", {other (R"(,"bye":true)")}, {}, ""},
+        {"another run, asking", {other (R"(,"requests":[{"cmd":"tolven_params","id":9}])")}, {}, ""},
+        {"another run once the copy fell silent", {R"({"wait":5000})", other ({})}, {}, "r2"},
+        {"the copy's own bye, then another run", {hello (R"(,"bye":true)"), other ({})}, {}, "r2"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto commands = bank;
+        commands.add (hello (R"(,"monitoring":[)" + vocal() + "]"));
+        commands.addArray (c.commands);
+
+        const auto steps = run (commands);
+        ASSERT_EQ ((int)steps.size(), commands.size());
+        EXPECT_EQ (steps[(size_t)bank.size()].monitors, juce::StringArray ({"0 off"}));
+        EXPECT_EQ (steps.back().monitors, c.monitors);
+
+        juce::StringArray follows;
+        for (const auto& message : steps.back().sent)
+            if (message.hasProperty ("follows"))
+                follows.addIfNotAlreadyThere (message["follows"].toString());
+        EXPECT_EQ (follows.joinIntoString (","), c.follows);
+
+        for (const auto& message : steps.back().sent)
+            EXPECT_NE (message["cmd"].toString(), "tolven_params") << "another run's request is not answered";
+    }
+}
+
 TEST_F (CubaseScriptProtocol, AHeldTrackScrolledOutOfTheBankGetsItsMonitorBackWhereItShowsAgain)
 {
     auto commands = bank;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quorlin::tolven;
 using test::ChildProgram;
 namespace platform = quorlin::platform;
@@ -1295,6 +1297,76 @@ TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)
         if (const auto e = parseJson (line); e.hasProperty ("shown"))
             shown.add (e["shown"].toString());
     EXPECT_EQ (shown.joinIntoString (", "), "Pro-Q 3");
+
+    link.stop();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
+// Any program on this machine can send to the shipped Bitwig Studio script's port, and Bitwig
+// Studio names no sender: while the link it follows says hello, a hello of another run is not
+// taken. Its request is not carried out, its empty monitoring gives no held track back, and the
+// link is never told that the script follows another copy.
+TEST (BitwigPeer, TheShippedScriptTakesNoStrangersHelloWhileItsLinkSaysHello)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    std::vector<LiveArmReport> reports;
+    std::vector<LiveLinkState> states;
+    juce::StringArray infos;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.state = [&] (LiveLinkState s) { states.push_back (s); };
+    link.info = [&] (bool ok, const juce::String& device, const juce::String&)
+    { infos.add ((ok ? "shown " : "not shown ") + device); };
+    link.start();
+    link.tellAppState ({{0, "Vocal", {}, false}}, {}, {});
+
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "Pro-Q 3", "plugin": true, "params": []}]})");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return !reports.empty() && isHeldTrack (reports.back(), "Vocal", 0); }, longWaitMs))
+        << script.output();
+
+    const auto hellosHeard = [&]
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (script.output()))
+            n += parseJson (line).hasProperty ("hello") ? 1 : 0;
+        return n;
+    };
+
+    juce::DatagramSocket stranger (false);
+    ASSERT_TRUE (stranger.bindToPort (0, "127.0.0.1"));
+    const auto packet = oscPacket (R"({"cmd":"tolven_hello","id":1,"run":"stranger","app":"other","monitoring":[],)"
+                                   R"("requests":[{"cmd":"tolven_show_device","id":7,)"
+                                   R"("track":{"index":0,"name":"Vocal"},"device":"Pro-Q 3","nth":0}]})");
+    const int before = hellosHeard();
+    ASSERT_GT (stranger.write ("127.0.0.1", scriptPort, packet.getData(), (int)packet.getSize()), 0);
+
+    // The stranger's hello and two of the link's after it have reached the script; what the script
+    // made of the stranger's has reached the link meanwhile.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return hellosHeard() >= before + 3; }, longWaitMs))
+        << script.output();
+
+    EXPECT_TRUE (infos.isEmpty()) << infos.joinIntoString ("; ");
+    EXPECT_FALSE (script.output().contains ("\"shown\"")) << script.output();
+    EXPECT_FALSE (script.output().contains ("\"on\":false")) << "the held track stays held";
+    EXPECT_EQ (std::count (states.begin(), states.end(), LiveLinkState::followsOtherCopy), 0);
+    ASSERT_FALSE (reports.empty());
+    EXPECT_TRUE (isHeldTrack (reports.back(), "Vocal", 0));
 
     link.stop();
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
