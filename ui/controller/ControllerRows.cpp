@@ -684,8 +684,13 @@ void ControllerRows::moveListRow (int from, int to)
     if (from < 0 || to < 0 || thePages.openPageNumber() == 3 || thePages.openPageNumber() == 4)
         return;
 
-    // Made final first, so rows counted past a hidden preset count as the library does.
+    // Made final first, so rows counted past a hidden preset count as the library does. The
+    // deleted preset's edit closes its copies then, in whose loop another page may be picked:
+    // the drag's places belong to the page it was made on.
+    const auto dragPage = undoPageKey();
     undo.drop (false);
+    if (undoPageKey() != dragPage)
+        return;
     if (thePages.openPageNumber() == 1)
         session.presets().move (from, to);
     else if (thePages.openPageNumber() == 2)
