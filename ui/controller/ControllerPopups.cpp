@@ -557,7 +557,7 @@ void ControllerPopups::askForText (const juce::String& title, const juce::String
 
     if (context.setup.askForText)
     {
-        context.setup.askForText (title, text, std::move (callback));
+        context.setup.askForText (title, text, initial, std::move (callback));
         return;
     }
 
@@ -621,7 +621,7 @@ void ControllerPopups::askForFile (const juce::String& title, const juce::File& 
 {
     if (context.setup.askForFile)
     {
-        context.setup.askForFile (title, std::move (callback));
+        context.setup.askForFile (title, start, pattern, std::move (callback));
         return;
     }
 

@@ -77,12 +77,14 @@ struct ControllerSetup
     // The main window's native host; the platform's when empty.
     WindowHostFactory makeWindowHost;
     // Given, they replace the controller's own prompts, menus and file choosers.
-    std::function<void (const juce::String& title, const juce::String& text,
+    std::function<void (const juce::String& title, const juce::String& text, const juce::String& initial,
                         std::function<void (bool confirmed, const juce::String& answer)>)>
         askForText;
     std::function<void (const juce::String& title, const juce::StringArray& choices, std::function<void (int)>)>
         askForChoice;
-    std::function<void (const juce::String& title, std::function<void (const juce::File&)>)> askForFile;
+    std::function<void (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                       std::function<void (const juce::File&)>)>
+        askForFile;
     std::function<void (std::vector<quorlin::platform::TolvenMenuItem>, std::function<void (int)>)> showMenu;
     // Lets the set-up guide open in a controller without a window.
     bool tryItWithoutWindow = false;

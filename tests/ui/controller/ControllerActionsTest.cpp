@@ -113,7 +113,8 @@ struct ActionsRig : ::testing::Test
             menuAnswer = std::move (answer);
             ++menusShown;
         };
-        setup.askForFile = [this] (const juce::String& title, std::function<void (const juce::File&)> answer)
+        setup.askForFile = [this] (const juce::String& title, const juce::File&, const juce::String&,
+                                   std::function<void (const juce::File&)> answer)
         {
             fileTitle = title;
             fileAnswer = std::move (answer);

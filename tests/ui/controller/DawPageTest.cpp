@@ -53,7 +53,8 @@ struct DawPageRig : ::testing::Test
             menuRows = std::move (rows);
             menuAnswer = std::move (answer);
         };
-        setup.askForFile = [this] (const juce::String&, std::function<void (const juce::File&)> answer)
+        setup.askForFile = [this] (const juce::String&, const juce::File&, const juce::String&,
+                                   std::function<void (const juce::File&)> answer)
         {
             fileAnswer = std::move (answer);
             ++filesAsked;

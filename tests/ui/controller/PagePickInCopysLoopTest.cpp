@@ -217,7 +217,7 @@ struct PromptsCaught : RowActions
 
     void adjustSetup (ui::TolvenController::Setup& setup) override
     {
-        setup.askForText = [this] (const juce::String& title, const juce::String&,
+        setup.askForText = [this] (const juce::String& title, const juce::String&, const juce::String&,
                                    std::function<void (bool, const juce::String&)>) { titles.add (title); };
     }
 };

@@ -61,7 +61,8 @@ struct Presets : test::TestGainSession
         session->onFollowChange = nullptr;
         ui::TolvenController::Setup setup;
         setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-        setup.askForText = [this] (const juce::String& title, const juce::String& text, auto callback) {
+        setup.askForText = [this] (const juce::String& title, const juce::String& text, const juce::String&,
+                                   auto callback) {
             asked.push_back ({title, text, std::move (callback)});
         };
         setup.showMenu = [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> chosen)

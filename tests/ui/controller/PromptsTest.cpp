@@ -40,9 +40,9 @@ TEST_F (PromptsTest, TheHooksAskFirst)
 {
     auto setup = controllerSetup();
     juce::StringArray asked;
-    setup.askForText = [&] (const juce::String& title, const juce::String&, auto answer)
+    setup.askForText = [&] (const juce::String& title, const juce::String&, const juce::String& initial, auto answer)
     {
-        asked.add (title);
+        asked.add (title + ": " + initial);
         answer (true, "typed");
     };
     setup.askForChoice = [&] (const juce::String& title, const juce::StringArray& names, auto answer)
@@ -50,9 +50,9 @@ TEST_F (PromptsTest, TheHooksAskFirst)
         asked.add (title + ": " + names.joinIntoString (","));
         answer (2);
     };
-    setup.askForFile = [&] (const juce::String& title, auto answer)
+    setup.askForFile = [&] (const juce::String& title, const juce::File& start, const juce::String& pattern, auto answer)
     {
-        asked.add (title);
+        asked.add (title + ": " + start.getFullPathName() + " " + pattern);
         answer (juce::File ("/tmp/chosen.json"));
     };
     ui::TolvenController controller (*session, *follow, setup);
@@ -60,13 +60,13 @@ TEST_F (PromptsTest, TheHooksAskFirst)
     juce::String text;
     int id = -1;
     juce::File file;
-    controller.popUps().askForText ("Name", "The preset's name", "",
+    controller.popUps().askForText ("Name", "The preset's name", "Lead",
                                     [&] (bool ok, const juce::String& t) { text = ok ? t : "-"; });
     controller.popUps().askForChoice ("Plug-in", {{"A", "", 11}, {"B", "", 12}}, "", "",
                                       [&] (int chosen) { id = chosen; });
-    controller.popUps().askForFile ("Project", {}, "*.json", [&] (const juce::File& f) { file = f; });
+    controller.popUps().askForFile ("Project", juce::File ("/tmp/projects"), "*.json", [&] (const juce::File& f) { file = f; });
 
-    EXPECT_EQ (asked, juce::StringArray ("Name", "Plug-in: A,B", "Project"));
+    EXPECT_EQ (asked, juce::StringArray ("Name: Lead", "Plug-in: A,B", "Project: /tmp/projects *.json"));
     EXPECT_EQ (text, "typed");
     EXPECT_EQ (id, 12) << "the hook's position names the choice's own id";
     EXPECT_EQ (file, juce::File ("/tmp/chosen.json"));

@@ -784,7 +784,7 @@ struct OwnEffectSettings : RowMenus
     void adjustSetup (ui::TolvenController::Setup& setup) override
     {
         RowMenus::adjustSetup (setup);
-        setup.askForText = [this] (const juce::String& title, const juce::String& text,
+        setup.askForText = [this] (const juce::String& title, const juce::String& text, const juce::String&,
                                    std::function<void (bool, const juce::String&)> callback)
         {
             ++prompts;

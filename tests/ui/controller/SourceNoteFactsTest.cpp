@@ -115,7 +115,7 @@ struct SourceNoteFacts : LaneFactsFromTheLink
         LaneFactsFromTheLink::SetUp();
         adjustController = [this] (ui::TolvenController::Setup& s)
         {
-            s.askForText = [this] (const juce::String&, const juce::String&, auto answer)
+            s.askForText = [this] (const juce::String&, const juce::String&, const juce::String&, auto answer)
             { prompts.push_back (std::move (answer)); };
         };
     }
