@@ -85,9 +85,14 @@ bool ControllerPresets::rowClicked (const ListRow& row, int part, juce::Point<in
                                        {
                                            if (!token || !ok || text.trim().isEmpty())
                                                return;
+                                           // The kept deletion's edit closes its copies, in whose loop
+                                           // another page may be picked: that page stays.
                                            context.undo.drop (false);
                                            const auto stem = context.session.presets().add (text.trim(), {}, {});
-                                           context.openPresetPage (stem);
+                                           if (context.openPage() == presetsPage)
+                                               context.openPresetPage (stem);
+                                           else
+                                               context.refresh();
                                        });
             return true;
         }

@@ -44,6 +44,8 @@ struct Undo : test::TestGainSession
     // The menu last shown, and its answer.
     std::vector<quorlin::platform::TolvenMenuItem> menu;
     std::function<void (int)> menuAnswer;
+    // The text prompt last asked, and its answer.
+    std::function<void (bool, const juce::String&)> textAnswer;
 
     void SetUp() override
     {
@@ -73,6 +75,9 @@ struct Undo : test::TestGainSession
             menu = std::move (items);
             menuAnswer = std::move (chosen);
         };
+        setup.askForText = [this] (const juce::String&, const juce::String&, const juce::String&,
+                                   std::function<void (bool, const juce::String&)> answer)
+        { textAnswer = std::move (answer); };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->showWindow (true);
         ASSERT_NE (host, nullptr);
@@ -659,21 +664,41 @@ TEST_F (Undo, APresetsMenuAnsweredAfterItsPresetWasDeletedChoosesNothing)
     EXPECT_EQ (session->settings().chainPreset, doomed);
 }
 
-// A row dragged on the presets page first makes a kept deletion final. The deleted preset may be
-// the one whose edit its page's slide still holds: closing that edit's copies runs their code, in
-// whose loop the user opens another preset's page. That page stands, and the presets list's
-// places are not taken for its plug-ins'.
-TEST_F (Undo, APresetsRowDraggedWhileTheDeletionsCopyOpensAPresetsPageMovesNothingThere)
+// A row dragged on the presets page, or a new preset named there, first makes a kept deletion
+// final. The deleted preset may be the one whose edit its page's slide still holds: closing that
+// edit's copies runs their code, in whose loop the user opens another preset's page. That page
+// stands: the presets list's places are not taken for its plug-ins', and the new preset's page
+// does not cover it.
+TEST_F (Undo, WhatThePresetsPageDoesAfterTheDeletionsCopyOpenedAPresetsPage)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
 
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a presets row dragged", [&] { face().onListRowMoved (0, 1); }},
+        {"a new preset named",
+         [&]
+         {
+             ListRow add;
+             add.kind = 4;
+             add.action = 2;
+             face().onListRowClicked (add, ui::TolvenFace::ListRowPart::name, {});
+             ASSERT_TRUE (textAnswer != nullptr);
+             std::exchange (textAnswer, {}) (true, "Fresh");
+             const auto& all = library().presets();
+             EXPECT_TRUE (std::any_of (all.begin(), all.end(), [] (const auto& p) { return p.name == "Fresh"; }))
+                 << "the preset named is made all the same";
+         }},
+    };
+
     start();
-    const auto first = library().add ("First", {gainEffect (0.5f)}, {});
     const auto second = library().add ("Second", {gainEffect (0.75f), gainEffect (0.125f)}, {});
-    const auto third = library().add ("Third", {gainEffect (0.25f)}, {});
-    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty() && third.isNotEmpty());
-    const auto firstRef = TolvenSession::presetEditRef (*library().find (first));
+    ASSERT_TRUE (second.isNotEmpty());
     const auto secondOrder = library().find (second)->plugins;
 
     // The window's content on the display, so its pages slide.
@@ -684,52 +709,62 @@ TEST_F (Undo, APresetsRowDraggedWhileTheDeletionsCopyOpensAPresetsPageMovesNothi
     controller->refresh();
     ASSERT_TRUE (face().isShowing());
 
-    controller->pages().openPresetPage (first);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (firstRef);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
-                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
-        },
-        30000));
-    controller->pages().pageBack();
-    ASSERT_EQ (controller->pages().openPageNumber(), 1);
-    ASSERT_EQ (session->editedPresetKey(), first) << "the edit ends once the page has slid away";
-
-    // "Delete" in First's menu: hidden, and gone once the offer ends.
-    ListRow row;
-    row.number = 0;
-    face().onListRowClicked (row, ui::TolvenFace::ListRowPart::menu, {});
-    const auto del = std::find_if (menu.begin(), menu.end(), [] (const auto& m) { return m.text == "Delete"; });
-    ASSERT_NE (del, menu.end());
-    menuAnswer (del->id);
-    ASSERT_EQ (face().hintText(), "First deleted.");
-    ASSERT_EQ (session->editedPresetKey(), first);
-
-    const auto firstCopy = session->trackChains().findEntry (firstRef)->rows[0].slot;
-    bool opened = false;
-    const auto windowsHear = session->onSlotsRetired;
-    session->onSlotsRetired = [&] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+    for (const auto& c : cases)
     {
-        if (windowsHear)
-            windowsHear (slots);
-        if (!opened && std::find (slots.begin(), slots.end(), firstCopy) != slots.end())
-        {
-            opened = true;
-            controller->pages().openPresetPage (second);
-        }
-    };
-    face().onListRowMoved (0, 1);
-    session->onSlotsRetired = windowsHear;
+        SCOPED_TRACE (c.name);
+        const auto first = library().add ("A first", {gainEffect (0.5f)}, {});
+        ASSERT_GE (library().indexOf (first), 0);
+        const auto firstRef = TolvenSession::presetEditRef (*library().find (first));
 
-    ASSERT_TRUE (opened) << "the deleted preset's copy closed";
-    EXPECT_EQ (library().find (first), nullptr);
-    EXPECT_EQ (controller->pages().openPageNumber(), 2) << "the page picked since stands";
-    EXPECT_EQ (controller->pages().pagePreset(), second);
-    const auto& secondNow = library().find (second)->plugins;
-    ASSERT_EQ (secondNow.size(), 2u);
-    EXPECT_TRUE (secondNow[0].state == secondOrder[0].state && secondNow[1].state == secondOrder[1].state)
-        << "the presets list's drag moved the plug-ins of the page picked since";
+        controller->pages().openPresetPage (first);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (firstRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                       entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+        controller->pages().pageBack();
+        ASSERT_EQ (controller->pages().openPageNumber(), 1);
+        ASSERT_EQ (session->editedPresetKey(), first) << "the edit ends once the page has slid away";
+
+        // "Delete" in the first preset's menu: hidden, and gone once the offer ends.
+        ListRow row;
+        row.number = library().indexOf (first);
+        face().onListRowClicked (row, ui::TolvenFace::ListRowPart::menu, {});
+        const auto del = std::find_if (menu.begin(), menu.end(), [] (const auto& m) { return m.text == "Delete"; });
+        ASSERT_NE (del, menu.end());
+        menuAnswer (del->id);
+        ASSERT_EQ (face().hintText(), "A first deleted.");
+
+        const auto firstCopy = session->trackChains().findEntry (firstRef)->rows[0].slot;
+        bool opened = false;
+        const auto windowsHear = session->onSlotsRetired;
+        session->onSlotsRetired = [&] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+        {
+            if (windowsHear)
+                windowsHear (slots);
+            if (!opened && std::find (slots.begin(), slots.end(), firstCopy) != slots.end())
+            {
+                opened = true;
+                controller->pages().openPresetPage (second);
+            }
+        };
+        c.act();
+        session->onSlotsRetired = windowsHear;
+
+        ASSERT_TRUE (opened) << "the deleted preset's copy closed";
+        EXPECT_EQ (library().find (first), nullptr);
+        EXPECT_EQ (controller->pages().openPageNumber(), 2) << "the page picked since stands";
+        EXPECT_EQ (controller->pages().pagePreset(), second);
+        const auto& secondNow = library().find (second)->plugins;
+        ASSERT_EQ (secondNow.size(), 2u);
+        EXPECT_TRUE (secondNow[0].state == secondOrder[0].state && secondNow[1].state == secondOrder[1].state)
+            << "the presets list's drag moved the plug-ins of the page picked since";
+
+        // The next case starts on the presets page with no preset edited.
+        controller->pages().openPresetsPage();
+    }
     content.removeFromDesktop();
 }
