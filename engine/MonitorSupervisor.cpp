@@ -83,7 +83,12 @@ void MonitorSupervisor::timerCallback()
 
 void MonitorSupervisor::tick (double now)
 {
+    // The devices of retired sets may run code of their own as they go, in which the monitor was
+    // started or stopped: the tick was the run it began in.
+    const int run = engine.startsAndStops();
     engine.collectRetired();
+    if (engine.startsAndStops() != run)
+        return;
     engine.endPlaySteps (!engine.isPlaying());
     if (!engine.isPlaying() || engine.getSource() == nullptr)
         return;
@@ -96,7 +101,7 @@ void MonitorSupervisor::tick (double now)
     {
         if (onRateChanged)
             onRateChanged();
-        if (!engine.isPlaying())
+        if (engine.startsAndStops() != run || !engine.isPlaying())
             return;
     }
 
@@ -114,7 +119,6 @@ void MonitorSupervisor::tick (double now)
 
     const int health = engine.getSource()->health();
     logDriverState (health);
-    const int run = engine.startsAndStops();
     reportFigures (health);
     // The session's answer to the figures may stop or start the monitor: the tick was that run's.
     if (engine.startsAndStops() != run || !engine.isPlaying())

@@ -334,6 +334,67 @@ TEST_F (EngineTimer, CallsOnRateChangedOnlyForANewRate)
     EXPECT_TRUE (stops.isEmpty());
 }
 
+// The rate change's handler may start the monitor anew (a plug-in's loop, a new interface): the
+// rest of the tick was the old run's, so the new run's source gets its full ten ticks.
+TEST_F (EngineTimer, ARunStartedInTheRateChangeCallGetsItsOwnTicks)
+{
+    start();
+    int restarts = 0;
+    engine->onRateChanged = [this, &restarts]
+    {
+        if (restarts++ > 0)
+            return;
+        engine->stop();
+        AudioSetup setup;
+        setup.interface = "Studio";
+        EXPECT_EQ (engine->start (setup), "");
+        source->scriptHealth (2);
+    };
+    ASSERT_TRUE (source->deliverAndWait (1));
+    source->offerFormat ({96000.0, 64, 2, 2, 0});
+    const auto until = juce::Time::getMillisecondCounter() + 3000;
+    while (restarts == 0 && juce::Time::getMillisecondCounter() < until)
+    {
+        ticks (1);
+        juce::Thread::sleep (1);
+    }
+    ASSERT_EQ (restarts, 1);
+    ASSERT_TRUE (engine->isPlaying());
+    EXPECT_EQ (tickUntilStopped (20), 10);
+    EXPECT_EQ (stops, juce::StringArray ("Studio stopped, so Monitor is off."));
+}
+
+// The tick first lets go of the sets the audio thread handed back; a device there runs code of its
+// own as it goes, in which the monitor is started anew. The rest of the tick was the old run's.
+TEST_F (EngineTimer, ARunStartedAsATickLetsGoOfARetiredSetGetsItsOwnTicks)
+{
+    start();
+    int startsInside = 0;
+    {
+        GainSlot gone (1.0f);
+        gone.processor->onDestroy = [this, &startsInside]
+        {
+            ++startsInside;
+            AudioSetup setup;
+            setup.interface = "Studio";
+            EXPECT_EQ (engine->start (setup), "");
+            source->scriptHealth (2);
+        };
+        engine->setLanes ({audioLane ({gone.slot})});
+    }
+    ASSERT_TRUE (source->deliverAndWait (2));
+    GainSlot kept (0.5f);
+    engine->setLanes ({audioLane ({kept.slot})});
+    // The old lane fades out, then the audio thread takes the set and hands the old one back.
+    ASSERT_TRUE (source->deliverAndWait (10));
+
+    ticks (1);
+    ASSERT_EQ (startsInside, 1);
+    ASSERT_TRUE (engine->isPlaying());
+    EXPECT_EQ (tickUntilStopped (20), 10);
+    EXPECT_EQ (stops, juce::StringArray ("Studio stopped, so Monitor is off."));
+}
+
 TEST_F (EngineTimer, AStopAskedWhileANewFormatIsPreparedEndsTheTick)
 {
     start();
