@@ -1281,3 +1281,46 @@ TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainAsksOnlyForT
         follower->setAsker ({});
     }
 }
+
+// A stock row's first wait tells the chains' owner, whose work may read the track again with
+// another device in the row's place: the device it held is not asked for, the new one is.
+TEST_F (StockDevice, ARowFirstAskedWhoseWaitLetsTheTrackBeReadAgainAsksOnlyForTheNewDevice)
+{
+    chains->dawName = "FL Studio";
+
+    for (const juce::String next : {"Fruity Nothing", "Fruity Limiter"})
+    {
+        SCOPED_TRACE (next);
+        const bool told = next == "Fruity Limiter";
+        const auto ref = track (told ? "Keys" : "Vocals", told ? 3 : 1);
+        asks.clear();
+
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
+
+            if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
+                !entry->rows[0].waitingForSettings)
+                return;
+
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", next)}, std::vector<ChainRow> (1));
+            chains->tellChanged();
+        };
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        askInto();
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        ASSERT_TRUE (readAgain);
+        const auto& row = chains->entryFor (ref)->rows[0];
+        EXPECT_EQ (row.waitingForSettings, told);
+        ASSERT_EQ (asks.size(), told ? 1u : 0u);
+
+        if (told)
+            EXPECT_EQ (asks.back().device, next);
+
+        follower->setAsker ({});
+    }
+}
