@@ -1324,3 +1324,35 @@ TEST_F (StockDevice, ARowFirstAskedWhoseWaitLetsTheTrackBeReadAgainAsksOnlyForTh
         follower->setAsker ({});
     }
 }
+
+// The told values load the row's own effect, which tells the chains' owner, whose work may run a
+// plug-in's code and its loop, in which the DAW's script starts again: the own effects asked
+// afresh there stand, and the told values are not taken as the new effect's answer.
+TEST_F (StockDevice, AToldDeviceWhoseLoadSawTheScriptStartAgainHasItsOwnEffectAskedAfresh)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    bool restarted = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+        const auto* entry = chains->entryFor (track());
+
+        if (entry != nullptr && entry->rows[0].ownEffect != nullptr && !std::exchange (restarted, true))
+            follower->rearm (false);
+    };
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    chains->onChanged = [this] { follower->chainsChanged(); };
+    ASSERT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+
+    const auto before = asks.size();
+    tickFor (2000);
+    ASSERT_EQ (asks.size(), before + 1) << "the own effect is asked again";
+    EXPECT_EQ (asks.back().device, "Fruity Compressor");
+    EXPECT_EQ (asks.back().from, 0);
+    follower->setAsker ({});
+}
