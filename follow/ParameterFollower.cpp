@@ -369,8 +369,14 @@ void ParameterFollower::tickOnce()
                 state.asked = true;
                 state.askedAt = time;
                 pending = true;
-                asks.push_back (askFor (entry, row, kind));
+                const auto key = deviceKey (entry, row);
+                const auto ask = askFor (entry, row, kind);
                 chains.waitForDawSettings (ref, row, true);
+
+                if (stillAsks (ref, row, kind, ask))
+                    asks.push_back (ask);
+                else
+                    askAfresh (key, time);
             }
             else if (kind == RowKind::stockWaiting)
             {
@@ -435,8 +441,12 @@ void ParameterFollower::tickOnce()
                 if (!held || !asked || held->name != asked->name || held->nth != asked->nth)
                     continue;
 
-                asks.push_back (ask);
                 chains.waitForDawSettings (ref, row, true);
+
+                if (stillAsks (ref, row, kind, ask))
+                    asks.push_back (ask);
+                else
+                    askAfresh (key, time);
             }
         }
     }
@@ -456,6 +466,29 @@ void ParameterFollower::tickOnce()
         if (changed)
             changed();
     }
+}
+
+bool ParameterFollower::stillAsks (const TrackRef& ref, size_t row, RowKind kind, const Ask& ask) const
+{
+    // The row's wait tells the chains' owner, whose work may read the track again with another
+    // device in the row's place; an ask for the one it held would answer nothing there.
+    const auto* entry = chains.findEntry (ref);
+
+    if (entry == nullptr || !entryAsked (*entry) || row >= entry->rows.size() || kindOfRow (*entry, row) != kind)
+        return false;
+
+    const auto held = askFor (*entry, row, kind);
+    return held.device == ask.device && held.nth == ask.nth && held.native == ask.native;
+}
+
+void ParameterFollower::askAfresh (const juce::String& key, juce::uint32 askedAt)
+{
+    // Only the state this pass marked asked goes: one a report made meanwhile stands.
+    if (const auto found = stockAsks.find (key);
+        found != stockAsks.end() && found->second.asked && !found->second.answered && found->second.askedAt == askedAt)
+        stockAsks.erase (found);
+
+    tickAgain = true;
 }
 
 bool ParameterFollower::askAgainLater (StockAskState& state)

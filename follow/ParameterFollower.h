@@ -314,6 +314,8 @@ private:
     bool askNextPage (const LiveParamAnswer& answer, const TrackRef& track, juce::uint32& askedAt, bool native);
     /** Runs the call, or, when it is under way already, once more after it. */
     static void runSettled (bool& inside, bool& again, const std::function<void()>& call);
+    bool stillAsks (const TrackRef& ref, size_t row, RowKind kind, const Ask& ask) const;
+    void askAfresh (const juce::String& key, juce::uint32 askedAt);
     bool askAgainLater (StockAskState& state);
     // asked: the device the state was asked for; a row that holds another device by now is left alone.
     void giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state,

@@ -371,12 +371,15 @@ bool ParameterFollower::playToldLiveDevice (const TrackRef& ref, size_t row, con
     // Copied first: loading the own effect may change the states it lives in.
     const auto memory = told;
     const auto era = toldEra;
+    const auto renewed = ownStatesRenewed;
 
     if (!chains.takeDawValues (ref, (int)row, settings))
         return false;
 
-    // The chains' owner may have followed another DAW meanwhile, which asks its own effects afresh.
-    if (const auto* now = chains.findEntry (ref); now != nullptr && toldEra == era && row < now->rows.size())
+    // The chains' owner may have followed another DAW meanwhile, or seen the script start again:
+    // either asks its own effects afresh.
+    if (const auto* now = chains.findEntry (ref);
+        now != nullptr && toldEra == era && ownStatesRenewed == renewed && row < now->rows.size())
     {
         const auto& r = now->rows[row];
         const auto* processor = ownProcessorOf (r);
@@ -493,6 +496,7 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
 
             const auto memory = state.memory;
             const auto era = toldEra;
+            const auto renewed = ownStatesRenewed;
 
             if (chains.takeDawValues (ref, row, settings))
             {
@@ -500,9 +504,11 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
                                           " plays as TOLVEN's own effect, with " + juce::String ((int)names.size()) +
                                           " settings told" + (mapping->fitted ? "." : " (its sound not measured yet)."));
 
-                // The chains' owner may have read the track again, or followed another DAW: the
-                // told values are only this device's, on the row it still holds.
+                // The chains' owner may have read the track again, followed another DAW or seen the
+                // script start again: the told values are only this device's, on the row it still
+                // holds, until its own effects are asked afresh.
                 if (const auto* now = chains.findEntry (ref); now != nullptr && toldEra == era &&
+                                                              ownStatesRenewed == renewed &&
                                                               mappingOfRow (*now, row) == mapping &&
                                                               rowPlaysMappedEffect (*now, row))
                     if (auto* own = ownEffectState (*now, row))

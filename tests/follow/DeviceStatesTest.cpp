@@ -1281,3 +1281,78 @@ TEST_F (StockDevice, ARowAskedAgainWhoseWordsGoAsTheTrackIsReadAgainAsksOnlyForT
         follower->setAsker ({});
     }
 }
+
+// A stock row's first wait tells the chains' owner, whose work may read the track again with
+// another device in the row's place: the device it held is not asked for, the new one is.
+TEST_F (StockDevice, ARowFirstAskedWhoseWaitLetsTheTrackBeReadAgainAsksOnlyForTheNewDevice)
+{
+    chains->dawName = "FL Studio";
+
+    for (const juce::String next : {"Fruity Nothing", "Fruity Limiter"})
+    {
+        SCOPED_TRACE (next);
+        const bool told = next == "Fruity Limiter";
+        const auto ref = track (told ? "Keys" : "Vocals", told ? 3 : 1);
+        asks.clear();
+
+        bool readAgain = false;
+        chains->onChanged = [&]
+        {
+            follower->chainsChanged();
+            const auto* entry = chains->entryFor (ref);
+
+            if (readAgain || entry == nullptr || entry->chain.devices[0].name != "Fruity Compressor" ||
+                !entry->rows[0].waitingForSettings)
+                return;
+
+            readAgain = true;
+            put (ref, {dawDevice ("FlEffect", next)}, std::vector<ChainRow> (1));
+            chains->tellChanged();
+        };
+        put (ref, {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+        askInto();
+        chains->onChanged = [this] { follower->chainsChanged(); };
+
+        ASSERT_TRUE (readAgain);
+        const auto& row = chains->entryFor (ref)->rows[0];
+        EXPECT_EQ (row.waitingForSettings, told);
+        ASSERT_EQ (asks.size(), told ? 1u : 0u);
+
+        if (told)
+            EXPECT_EQ (asks.back().device, next);
+
+        follower->setAsker ({});
+    }
+}
+
+// The told values load the row's own effect, which tells the chains' owner, whose work may run a
+// plug-in's code and its loop, in which the DAW's script starts again: the own effects asked
+// afresh there stand, and the told values are not taken as the new effect's answer.
+TEST_F (StockDevice, AToldDeviceWhoseLoadSawTheScriptStartAgainHasItsOwnEffectAskedAfresh)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    bool restarted = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+        const auto* entry = chains->entryFor (track());
+
+        if (entry != nullptr && entry->rows[0].ownEffect != nullptr && !std::exchange (restarted, true))
+            follower->rearm (false);
+    };
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 0,
+                                         {byText ("Threshold", -12, -60, 0, "-12.0 dB"), byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    chains->onChanged = [this] { follower->chainsChanged(); };
+    ASSERT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+
+    const auto before = asks.size();
+    tickFor (2000);
+    ASSERT_EQ (asks.size(), before + 1) << "the own effect is asked again";
+    EXPECT_EQ (asks.back().device, "Fruity Compressor");
+    EXPECT_EQ (asks.back().from, 0);
+    follower->setAsker ({});
+}

@@ -293,3 +293,31 @@ TEST_F (LiveScriptReports, ATrackReadAgainWhileItsPlayingDeviceTakesAnAnswerIsNa
     ASSERT_EQ (told.size(), 2) << log.lines.joinIntoString ("\n");
     EXPECT_TRUE (told[1].startsWith ("TOLVEN: Live's Big Room (Reverb, no. 1), list from 64: ")) << told[1];
 }
+
+// The told device's own effect loads and tells the chains' owner, whose work may run a plug-in's
+// code and its loop, in which the script starts again: the own effect is asked afresh after it.
+TEST_F (LiveScriptReports, AToldDeviceWhoseLoadSawTheScriptStartAgainHasItsOwnEffectAskedAfresh)
+{
+    putLive ({dawDevice ("Reverb", "Big Room")});
+    askInto();
+
+    bool restarted = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+
+        if (playing (0) != nullptr && !std::exchange (restarted, true))
+            follower->rearm();
+    };
+    answerAsks (vocalsWith (R"(,["Decay Time",4500,200,60000,"4.50 s"])"), 2);
+    chains->onChanged = [this] { follower->chainsChanged(); };
+    ASSERT_TRUE (restarted) << log.lines.joinIntoString ("\n");
+    ASSERT_NE (playing (0), nullptr);
+
+    // Its answer is still to come: the fresh state goes on asking.
+    const auto before = asks.size();
+    tickFor (2000);
+    ASSERT_GT (asks.size(), before) << "the own effect is asked again";
+    EXPECT_EQ (asks.back().from, 0);
+    EXPECT_TRUE (asks.back().native);
+}
