@@ -286,8 +286,12 @@ TEST_F (ProgramTest, ConsoleCommandsPrintNothingButTheirOwnLines)
         // Standard error joins standard output, as both reach a terminal.
         juce::StringArray arguments ("-c", "exec \"$0\" \"$@\" 2>&1", program.getFullPathName());
         arguments.addArray (command);
-        const auto [code, output] = test::runToEnd (juce::File ("/bin/sh"), arguments, home.environment(), 60000);
-        EXPECT_TRUE (code == 0 || code == 1) << output;
+        const auto [code, printed] = test::runToEnd (juce::File ("/bin/sh"), arguments, home.environment(), 60000);
+        EXPECT_TRUE (code == 0 || code == 1) << printed;
+        // A debug build's JUCE names its version on standard error as it starts; a release build
+        // prints nothing of its own.
+        const auto output =
+            printed.startsWith ("JUCE v") ? printed.fromFirstOccurrenceOf ("\n", false, false) : printed;
         EXPECT_TRUE (output.startsWith (command[0] == "--self-check" ? "HALVERIN 1.1.0, self-check\n"
                                                                      : "support report written: "))
             << output;

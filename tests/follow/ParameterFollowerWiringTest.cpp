@@ -661,7 +661,9 @@ TEST_F (ParameterFollowerWiring, AskingTurnedOffWhileItIsTurnedOnLeavesTheLinksF
         ASSERT_TRUE (turnedOff);
         ASSERT_FALSE (link->follows.empty());
         EXPECT_FALSE (link->follows.back());
-        EXPECT_FALSE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
+        // With no DAW picked the entry may have gone; one still held waits for nothing.
+        const auto* after = session->trackChains().entryFor (ref);
+        EXPECT_TRUE (after == nullptr || !session->parameterFollower().waitsForDaw (*after));
 
         // A Live device on a followed track would want the link's following: with the asking
         // off, the link hears nothing of it.
