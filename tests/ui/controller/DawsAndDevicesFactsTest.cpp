@@ -116,6 +116,45 @@ TEST_F (OpenDawFacts, TheChooseButtonOfOtherDawsOpensTheirMenuUnderIt)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return follow->activeLink().dawId() == "bitwig"; }, 10000));
 }
 
+// The DAW menu stays open while the DAW it names quits and HALVERIN follows the one left by itself:
+// the row chosen afterwards is still the user's choice of that DAW. It is followed, the news of
+// the switch by itself goes, and the next looks don't take it back while that DAW stays closed.
+TEST_F (OpenDawFacts, AFollowRowChosenAfterItsDawQuitStandsOverTheSwitchByItself)
+{
+    programs = {reaperPath, bitwigPath};
+    start();
+    controller->showWindow (true);
+    look();
+    ASSERT_NE (notice (58), nullptr) << noticeIds();
+
+    auto* host = static_cast<FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_NE (host, nullptr);
+    auto& face = controller->windowFace();
+    for (int i = 0; i < 8 && face.shownState().notice.id != 58; ++i)
+        face.onMore();
+    ASSERT_EQ (face.shownState().notice.button, "Choose");
+    ASSERT_TRUE (face.focusZoneNamed ("notice"));
+    ASSERT_TRUE (face.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host->menus > 0; }, 10000)) << "no menu opened";
+    ASSERT_TRUE ((bool)host->menuChoice);
+    const auto chooseBitwig = host->menuChoice;
+
+    // Bitwig Studio quits under the open menu; REAPER, the one DAW left, is followed by itself.
+    programs = {reaperPath};
+    look();
+    ASSERT_EQ (follow->activeLink().dawId(), "reaper");
+    ASSERT_EQ (facts().followsNowName, "REAPER");
+
+    chooseBitwig (2);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return follow->activeLink().dawId() == "bitwig"; }, 10000));
+    EXPECT_TRUE (facts().followsNowName.isEmpty()) << "the switch by itself is no longer the news";
+
+    for (int i = 0; i < 3; ++i)
+        look();
+    EXPECT_EQ (follow->activeLink().dawId(), "bitwig") << "the user's choice was taken back by itself";
+    EXPECT_TRUE (facts().followsNowName.isEmpty());
+}
+
 // The one DAW open while the followed Live isn't: HALVERIN follows it by itself and says so on
 // the set-up page REAPER's steps open on.
 TEST_F (OpenDawFacts, TheOneDawOpenIsFollowedByItself)
