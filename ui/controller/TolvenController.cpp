@@ -960,7 +960,9 @@ void TolvenController::controllerCommand (int command)
 
 void TolvenController::showWhyNoQuit()
 {
-    const bool wasClosed = windowClosedFlag;
+    // A Quit asked again in the loop of an earlier one's show still answers a closed window.
+    const bool wasClosed = windowClosedFlag || quitShowFoundClosed;
+    const juce::ScopedValueSetter<bool> noted (quitShowFoundClosed, wasClosed);
     const int quitAsksBefore = quitGuard.asks();
     showWindow (true);
     // The show's refresh may run a copy's loop in which the user hid the window again, or asked

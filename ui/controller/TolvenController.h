@@ -270,6 +270,9 @@ private:
     int windowShows = 0;
     // The window was unfolded from the strip to show why a quit waits.
     bool unfoldedForQuit = false;
+    // Set while a Quit's answer shows a window the user had closed: a Quit asked again meanwhile
+    // finds the flag that show cleared.
+    bool quitShowFoundClosed = false;
     bool justStarted = false;
     bool newWindow = true;
     juce::String linkInfoText;

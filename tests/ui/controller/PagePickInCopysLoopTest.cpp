@@ -931,3 +931,48 @@ TEST_F (InAWindowThatQuits, AQuitCarriedOutWhileTheFirstQuitShowsItsAnswerLeaves
     EXPECT_EQ (quits, 1);
     EXPECT_TRUE (controller->mainWindow().strip()) << "the quit stores the window unfolded for the first Quit";
 }
+
+// A Quit from the tray while the window is closed shows it only to say why HALVERIN stays open
+// while REAPER holds the driver. The show's copy lets the user ask again there, with REAPER still
+// on the driver: that second answer is shown the same way, and the window still counts as closed
+// for the next start, in the file too.
+TEST_F (InAWindowThatQuits, AQuitAskedAgainWhileTheFirstQuitShowsItsAnswerLeavesTheWindowClosedForTheNextStart)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    controller->showWindow (true);
+    controller->windowClosed();
+    ASSERT_TRUE (controller->windowClosedByUser());
+
+    auto babyface = test::device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+
+    auto* entry = session->trackChains().entryFor (vocal);
+    ASSERT_NE (entry, nullptr);
+    entry->state = TrackChainEntry::reading;
+    controller->presets().requestPresetFrom (vocal, false);
+    entry = session->trackChains().entryFor (vocal);
+    entry->state = TrackChainEntry::loaded;
+    ASSERT_TRUE (session->makePresetStatus (vocal).ready);
+
+    bool askedAgain = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [&]
+                                                             {
+                                                                 controller->controllerCommand (
+                                                                     ui::TolvenController::quitCommand);
+                                                                 askedAgain = true;
+                                                             }),
+                                                         "Looping");
+
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+
+    ASSERT_TRUE (askedAgain) << "the waiting request's copy was asked while the window came up";
+    EXPECT_EQ (quits, 0) << "REAPER still plays through the driver";
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_TRUE (controller->windowFacts().quitDriverUser.isNotEmpty());
+    EXPECT_TRUE (controller->windowClosedByUser()) << "shown only to answer the Quit, it would open at the next start";
+    const auto saved = juce::JSON::parse (rig.folder.getChildFile ("tolven-window.json").loadFileAsString());
+    EXPECT_TRUE ((bool)saved.getProperty ("windowClosed", false)) << rig.folder.getChildFile ("tolven-window.json").loadFileAsString();
+}
