@@ -97,8 +97,8 @@ int supportReportCommand (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    blockLivePorts.store (true);
-    blockScriptChannels.store (true);
+    scriptPortsBlocked.store (true);
+    scriptEndpointsBlocked.store (true);
     turnOffDefaultPtslPort();
 
     juce::String path;

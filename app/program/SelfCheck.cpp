@@ -436,8 +436,8 @@ int runSelfCheck()
     const juce::ScopedJuceInitialiser_GUI juce;
     ui::TolvenLookAndFeel lookAndFeel;
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
-    blockLivePorts.store (true);
-    blockScriptChannels.store (true);
+    scriptPortsBlocked.store (true);
+    scriptEndpointsBlocked.store (true);
     turnOffDefaultPtslPort();
 
     const auto folder = dataFolder();

@@ -280,7 +280,7 @@ juce::File reaperLinkFolder()
 
 std::unique_ptr<ScriptDawLink::Channel> makeFileChannel (const juce::File& folder)
 {
-    if (blockScriptChannels.load() && folder == reaperLinkFolder())
+    if (scriptEndpointsBlocked.load() && folder == reaperLinkFolder())
         return nullptr;
 
     return std::make_unique<FileChannel> (folder);
@@ -288,7 +288,7 @@ std::unique_ptr<ScriptDawLink::Channel> makeFileChannel (const juce::File& folde
 
 std::unique_ptr<ScriptDawLink::Channel> makeOscChannel (int listenPort, int sendPort)
 {
-    if (blockScriptChannels.load() && (listenPort == bitwigScriptSendsTo || sendPort == bitwigScriptListensOn))
+    if (scriptEndpointsBlocked.load() && (listenPort == bitwigScriptSendsTo || sendPort == bitwigScriptListensOn))
         return nullptr;
 
     return std::make_unique<OscChannel> (listenPort, sendPort);

@@ -21,10 +21,10 @@ juce::File reaperResourceFolder();
 juce::File reaperLinkFolder();
 
 /** Exchanges "hello.json" (written) and "reaper.json" (read) in the folder; empty while
-    blockScriptChannels is on and the folder is reaperLinkFolder(). */
+    scriptEndpointsBlocked is on and the folder is reaperLinkFolder(). */
 std::unique_ptr<ScriptDawLink::Channel> makeFileChannel (const juce::File& folder);
 /** Listens on 127.0.0.1 at listenPort and sends to sendPort there; empty while
-    blockScriptChannels is on and a port is one of the Bitwig Studio script's own. */
+    scriptEndpointsBlocked is on and a port is one of the Bitwig Studio script's own. */
 std::unique_ptr<ScriptDawLink::Channel> makeOscChannel (int listenPort, int sendPort);
 
 /** The Bitwig Studio script's ports: it sends to the first and listens on the second. */

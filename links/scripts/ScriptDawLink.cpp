@@ -244,7 +244,7 @@ void ScriptDawLink::start()
     }
     else
     {
-        if (blockScriptChannels.load() || facts.channel == ScriptDawKind::Channel::none)
+        if (scriptEndpointsBlocked.load() || facts.channel == ScriptDawKind::Channel::none)
             return;
 
         channel = facts.channel == ScriptDawKind::Channel::exchangeFile

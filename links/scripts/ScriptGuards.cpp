@@ -26,8 +26,8 @@ bool asksForAudioSettings (const juce::String& commandLine)
 namespace quorlin::tolven
 {
 
-std::atomic<bool> blockLivePorts{false};
-std::atomic<bool> blockScriptChannels{false};
+std::atomic<bool> scriptPortsBlocked{false};
+std::atomic<bool> scriptEndpointsBlocked{false};
 std::atomic<int> refusedLivePortTries{0};
 
 namespace
@@ -47,7 +47,7 @@ namespace
 
 bool portBlocked (int port)
 {
-    if (!blockLivePorts.load() || (port != 47155 && port != 47255))
+    if (!scriptPortsBlocked.load() || (port != 47155 && port != 47255))
         return false;
 
     if (refusedLivePortTries.fetch_add (1) == 0)

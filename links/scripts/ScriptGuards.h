@@ -18,13 +18,13 @@ namespace quorlin::tolven
 /** Process-wide guards that keep a report-only run away from the DAWs' real connections:
     while set, the Live link refuses Live's script ports and the script links open neither the
     Bitwig ports nor the REAPER folder. Set once, never cleared. */
-extern std::atomic<bool> blockLivePorts;
-extern std::atomic<bool> blockScriptChannels;
+extern std::atomic<bool> scriptPortsBlocked;
+extern std::atomic<bool> scriptEndpointsBlocked;
 
-/** How many tries to reach Live were refused while blockLivePorts was set. */
+/** How many tries to reach Live were refused while scriptPortsBlocked was set. */
 extern std::atomic<int> refusedLivePortTries;
 
-/** Whether the guard refuses this port: only Live's two script ports while blockLivePorts is
+/** Whether the guard refuses this port: only Live's two script ports while scriptPortsBlocked is
     set. A refused try is counted; the first one notes "port <n>:\n" and the calling thread's
     stack, for the self-check. Any thread. */
 bool portBlocked (int port);

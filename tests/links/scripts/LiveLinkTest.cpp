@@ -174,7 +174,7 @@ TEST (LiveLinkTest, QuorlinsScriptGetsTheReducedHello)
 TEST (LiveLinkTest, TheGuardRefusesLivesPorts)
 {
     const int before = refusedLivePortTries.load();
-    blockLivePorts.store (true);
+    scriptPortsBlocked.store (true);
 
     TolvenLiveLink link (true);
     link.start();
@@ -189,7 +189,7 @@ TEST (LiveLinkTest, TheGuardRefusesLivesPorts)
     EXPECT_FALSE (other.isRunning());
     EXPECT_TRUE (blockedPortNote().startsWith ("port 47255:\n")) << "the first refused try is the one noted";
 
-    blockLivePorts.store (false);
+    scriptPortsBlocked.store (false);
 }
 
 TEST (LiveLinkTest, DatagramsFromAnotherPortAreDropped)

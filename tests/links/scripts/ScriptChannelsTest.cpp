@@ -226,13 +226,13 @@ TEST (FileChannel, TheBlockingSwitchKeepsTheRealFolderAlone)
     EXPECT_TRUE (reaperResourceFolder().isAChildOf (home.home()));
     EXPECT_EQ (reaperLinkFolder(), reaperResourceFolder().getChildFile ("Scripts/Quorlin/tolven-link"));
 
-    blockScriptChannels.store (true);
+    scriptEndpointsBlocked.store (true);
     EXPECT_EQ (makeFileChannel (reaperLinkFolder()), nullptr);
     EXPECT_NE (makeFileChannel (home.home().getChildFile ("a/b/c/d")), nullptr);
     EXPECT_EQ (makeOscChannel (47258, 40001), nullptr);
     EXPECT_EQ (makeOscChannel (40000, 47257), nullptr);
     EXPECT_NE (makeOscChannel (40000, 40001), nullptr);
-    blockScriptChannels.store (false);
+    scriptEndpointsBlocked.store (false);
     EXPECT_NE (makeFileChannel (reaperLinkFolder()), nullptr);
 }
 

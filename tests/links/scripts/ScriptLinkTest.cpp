@@ -557,14 +557,14 @@ TEST_F (ScriptLinkTest, LinksWithoutAWayToTheScriptNeverRun)
     cubase.start();
     EXPECT_FALSE (cubase.isRunning());
 
-    blockScriptChannels.store (true);
+    scriptEndpointsBlocked.store (true);
     for (int kind : {0, 1})
     {
         ScriptDawLink blocked (kind, {});
         blocked.start();
         EXPECT_FALSE (blocked.isRunning()) << kind;
     }
-    blockScriptChannels.store (false);
+    scriptEndpointsBlocked.store (false);
     EXPECT_TRUE (log.starting ("TOLVEN: no way").isEmpty()) << "nothing is logged for these";
 
     ScriptDawLink::Options o;
