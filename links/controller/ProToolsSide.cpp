@@ -967,10 +967,18 @@ void ControllerDawLink::ProToolsSide::tellAppState (const std::vector<LinkTrack>
                                                     const std::vector<LinkTrack>& readyNow,
                                                     const juce::StringArray& /*know*/)
 {
+    // The lists may trip the guard, whose notice no later snapshot would tell as new.
+    const auto before = link.muteFacts();
     monitoring = monitoringNow;
     ready = readyNow;
     updateMutes();
+
+    // The report's callbacks may run plug-in code whose own loop ends the link.
+    const auto token = link.alive.watch();
     link.reviewStrips();
+
+    if (token.isAlive())
+        link.tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::ProToolsSide::setCompare (bool on)

@@ -561,6 +561,46 @@ namespace
         EXPECT_EQ (link->proToolsSide()->guardTrip(), "Vocal");
     }
 
+    // The trip comes from the follower's lists: the window hears of it then, not at some later
+    // change of the mute facts.
+    TEST_F (ProToolsSideFixture, aTripByTheFollowersListsTellsTheWindowAtOnce)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        auto o = options (fake->port());
+        o.guardMostChanges = 2;
+        make (o);
+        int told = 0;
+        juce::String tripWhenTold;
+        link->muteFactsChanged = [&]
+        {
+            ++told;
+            tripWhenTold = link->muteFacts().tripTrack;
+        };
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+
+        bool tripped = false;
+
+        for (int i = 0; i < 8 && !tripped; ++i)
+        {
+            const int toldBefore = told;
+            monitor (i % 2 == 0);
+            tripped = link->proToolsSide()->guardTrip().isNotEmpty();
+
+            if (tripped)
+            {
+                EXPECT_EQ (told, toldBefore + 1);
+                EXPECT_EQ (tripWhenTold, "Vocal");
+            }
+            else
+            {
+                passes (1);
+            }
+        }
+
+        EXPECT_TRUE (tripped);
+    }
+
     // A give-back lost with the connection stays in the held file; the next run gives the track
     // back when Pro Tools answers again.
     TEST_F (ProToolsSideFixture, aLostGiveBackIsRepairedLater)
