@@ -1229,7 +1229,7 @@ void TolvenFollow::playDryWhileUnsure (ProjectKind kind, const PlanTrack& track,
                                           project.getFileName() + " in use)");
             playDry();
         }
-        else if (notSureKey.isNotEmpty() && project != juce::File() && project == notSureProject)
+        else if (isComparedProjectFile (true, notSureKey, notSureProject, project))
         {
             playDry();
 
