@@ -1319,7 +1319,9 @@ TEST_F (StockDevice, ARowFirstAskedWhoseWaitLetsTheTrackBeReadAgainAsksOnlyForTh
         ASSERT_EQ (asks.size(), told ? 1u : 0u);
 
         if (told)
+        {
             EXPECT_EQ (asks.back().device, next);
+        }
 
         follower->setAsker ({});
     }
