@@ -1341,8 +1341,9 @@ void ParameterFollower::takeWaitingTold()
 
 void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)
 {
-    // A copy's code may run a loop of its own in which another DAW is followed: the rest of this
-    // report is the last DAW's, and its track places are the next one's.
+    // A copy's code, or the session's answer to an own effect's change, may run a loop of its
+    // own in which another DAW is followed: the rest of this report is the last DAW's, its track
+    // places are the next one's, and what was set counts for no "followed" line of that DAW.
     const auto era = toldEra;
 
     for (const auto& change : changes)
@@ -1365,7 +1366,9 @@ void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>&
                                                           device.nth, device.vst3Class))
                     {
                         applyNativeValues (*found->entry, found->row, rows);
-                        noteFollowedValues (device.name, rows);
+
+                        if (toldEra == era)
+                            noteFollowedValues (device.name, rows);
                     }
                     else if (const auto waiting = findWaitingLiveRow (change.id, change.index, change.isReturn,
                                                                       device.vst3Class, device.name, device.nth))
@@ -1380,7 +1383,9 @@ void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>&
             if (const auto found = findStockRow (change.id, change.index, change.isReturn, device.name, device.nth, false))
             {
                 applyToldStockValues (*found->entry, found->row, rows);
-                noteFollowedValues (device.name, rows);
+
+                if (toldEra == era)
+                    noteFollowedValues (device.name, rows);
                 continue;
             }
 
@@ -1435,7 +1440,8 @@ void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>&
 
             if (!device.first)
             {
-                noteFollowedValues (device.name, rows);
+                if (toldEra == era)
+                    noteFollowedValues (device.name, rows);
                 continue;
             }
 

@@ -1319,7 +1319,9 @@ TEST_F (StockDevice, ARowFirstAskedWhoseWaitLetsTheTrackBeReadAgainAsksOnlyForTh
         ASSERT_EQ (asks.size(), told ? 1u : 0u);
 
         if (told)
+        {
             EXPECT_EQ (asks.back().device, next);
+        }
 
         follower->setAsker ({});
     }
@@ -1355,4 +1357,83 @@ TEST_F (StockDevice, AToldDeviceWhoseLoadSawTheScriptStartAgainHasItsOwnEffectAs
     EXPECT_EQ (asks.back().device, "Fruity Compressor");
     EXPECT_EQ (asks.back().from, 0);
     follower->setAsker ({});
+}
+
+// Setting a told change runs a copy's code, or the session's answer to an own effect's change,
+// whose loop may follow another DAW: the change was the last DAW's, and the next one's
+// "followed" line does not count it.
+TEST_F (StockDevice, AToldChangeWhoseSettingLetsAnotherDawInCountsNothingForThatDaw)
+{
+    enum class Played
+    {
+        plugInCopy,
+        stockEffect,
+        liveEffect
+    };
+
+    for (const auto played : {Played::plugInCopy, Played::stockEffect, Played::liveEffect})
+    {
+        const auto ref = track ("Vocals", (int)played + 1, "t" + juce::String ((int)played));
+        const juce::String name = played == Played::plugInCopy    ? "Halverin Test Gain"
+                                  : played == Played::stockEffect ? "Fruity Compressor"
+                                                                  : "Pedal";
+        chains->dawName = played == Played::liveEffect ? "Live" : "FL Studio";
+        const auto followAnother = [this]
+        {
+            follower->forgetKeptValues();
+            chains->dawName = "REAPER";
+        };
+        test::RunsCodeOnChange copyCode;
+        LiveParamChange change;
+
+        if (played == Played::plugInCopy)
+        {
+            auto& entry = putGain (ref);
+            auto* gain = parameterNamed (entry.rows[0], "Gain");
+            copyCode.once = followAnother;
+            gain->addListener (&copyCode);
+            change = changeOf (ref, name, {byId (idOf (*gain), 0.3, "Gain")});
+        }
+        else if (played == Played::stockEffect)
+        {
+            put (ref, {dawDevice ("FlEffect", name)}, {mappedRow ("FlEffect", name)});
+            change = changeOf (ref, name, {byText ("Threshold", -30, -60, 0, "-30.0 dB")});
+        }
+        else
+        {
+            put (ref, {dawDevice ("Pedal", name)}, std::vector<ChainRow> (1));
+            askInto();
+            auto answer = answerOf (ref, name, 0, 0,
+                                    {byText ("Type", 0, 0, 2, "Overdrive"), byText ("Drive", 0.5, 0, 1, "50 %"),
+                                     byText ("Output", 0.5, 0, 1, "0.0 dB"), byText ("Dry/Wet", 1, 0, 1, "100 %")});
+            answer.vst3Class = "Pedal";
+            follower->takeParamAnswer (answer);
+            follower->setAsker ({});
+            ASSERT_NE (chains->entryFor (ref)->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+            change = changeOf (ref, name, {byText ("Type", 1, 0, 2, "Distortion")});
+            change.devices[0].vst3Class = "Pedal";
+        }
+
+        int changedEffects = 0;
+        follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+        {
+            if (changedEffects++ == 0)
+                followAnother();
+        };
+        log.lines.clear();
+        follower->takeParamChanges ({change});
+        follower->flushFollowedLines();
+
+        EXPECT_EQ (chains->dawName, "REAPER") << (int)played;
+        EXPECT_TRUE (copyCode.once == nullptr) << (int)played;
+        EXPECT_EQ (changedEffects, played == Played::plugInCopy ? 0 : 1) << (int)played;
+        EXPECT_TRUE (log.starting ("REAPER: followed").isEmpty()) << (int)played << "\n"
+                                                                  << log.lines.joinIntoString ("\n");
+
+        if (played == Played::plugInCopy)
+            parameterNamed (chains->entryFor (ref)->rows[0], "Gain")->removeListener (&copyCode);
+
+        follower->ownEffectChanged = nullptr;
+        chains->closeTrack (ref);
+    }
 }
