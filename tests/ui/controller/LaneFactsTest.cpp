@@ -613,8 +613,7 @@ TEST_F (LaneFactsFromTheLink, TheDelayTheDawToldOfTheTrackIsWhatItsOwnPathTakes)
     link->report (vocal);
     ASSERT_TRUE (refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->dawChainLatencyMs == 40.0; }))
         << (vocalLane() != nullptr ? vocalLane()->dawChainLatencyMs : -2.0);
-    ASSERT_TRUE (refreshUntil ([&] { return takes() >= 40.0; }))
-        << controller->windowFace().shownState().delaySentence;
+    ASSERT_TRUE (refreshUntil ([&] { return takes() >= 40.0; })) << controller->windowFace().shownState().delaySentence;
     EXPECT_NEAR (takes(), juce::jmax (before, 0.0) + 40.0, 0.6) << controller->windowFace().shownState().delaySentence;
 }
 
