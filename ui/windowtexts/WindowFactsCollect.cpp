@@ -1163,6 +1163,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         facts.monitorStillOn = follow.monitorOffTrackList().contains (laneRow.track.name) &&
                                (!facts.midiInput || facts.laneFlag3);
         facts.trackNumber = follow.lookUpTrackNumber (laneRow);
+        // How long the DAW's own chain delays the track there, as the DAW last told it.
+        facts.dawChainLatencyMs = follow.reportedDelayOf (laneRow.track);
 
         if (auto* entry = chains.entryFor (laneRow.track))
         {

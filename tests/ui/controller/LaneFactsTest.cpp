@@ -586,6 +586,37 @@ TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToThePlayingPresetIsPartOfIt)
 
 // Live tells where Vocal stands among its tracks; the lane's number follows the track when it
 // moves, found by its id.
+// REAPER tells how long Vocal's own chain delays it there: the window's word on what REAPER's own
+// monitoring would take counts it, and a track that tells none leaves it unknown.
+TEST_F (LaneFactsFromTheLink, TheDelayTheDawToldOfTheTrackIsWhatItsOwnPathTakes)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    link->switchesMonitoring = true;
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    auto vocal = vocalTrack();
+    link->report (vocal);
+    ASSERT_TRUE (vocalPlays()) << notices();
+    EXPECT_EQ (vocalLane()->dawChainLatencyMs, -1.0);
+
+    const auto takes = [this]
+    {
+        const auto& sentence = controller->windowFace().shownState().delaySentence;
+        return sentence.contains ("REAPER would take over ")
+                   ? sentence.fromFirstOccurrenceOf ("REAPER would take over ", false, false).getDoubleValue()
+                   : -1.0;
+    };
+    const auto before = takes();
+
+    vocal.delayMs = 40;
+    link->report (vocal);
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->dawChainLatencyMs == 40.0; }))
+        << (vocalLane() != nullptr ? vocalLane()->dawChainLatencyMs : -2.0);
+    ASSERT_TRUE (refreshUntil ([&] { return takes() >= 40.0; })) << controller->windowFace().shownState().delaySentence;
+    EXPECT_NEAR (takes(), juce::jmax (before, 0.0) + 40.0, 0.6) << controller->windowFace().shownState().delaySentence;
+}
+
 TEST_F (LaneFactsFromTheLink, TheLanesTrackNumberIsWhereTheDawLastToldTheTrack)
 {
     followTheLink();

@@ -55,6 +55,7 @@ struct TellingLiveLink : DawLink
         given.followsParameters = tellsKnobs;
         given.followsSeveralTracks = followsSeveralTracks;
         given.tellsMonitorSetting = tellsMonitorSetting;
+        given.switchesInputMonitoring = switchesMonitoring;
         return given;
     }
     void start() override { running = true; }
@@ -98,6 +99,7 @@ struct TellingLiveLink : DawLink
     bool readsChains = true, tellsReturnTracks = true, showsDevices = true;
     bool followsSeveralTracks = false;
     bool tellsMonitorSetting = false;
+    bool switchesMonitoring = false; // REAPER's: the DAW's own monitoring path is the program's to tell
 
     size_t askCount()
     {

@@ -318,7 +318,7 @@ const FieldSource fieldSources[] = {
     {"LaneFacts", "laneFlag3", shownBy, "InputChoiceFacts.AnInstrumentThatLoadsFirstIsTheLanesOwn"},
     {"LaneFacts", "instrumentNotCopied", shownBy, "InputChoiceFacts.AKeyboardNotPluggedInIsSaidUntilItIs"},
     {"LaneFacts", "presetKey", shownBy, "LaneLoadFacts.APresetChosenForTheTrackIsTickedAndPlays"},
-    {"LaneFacts", "dawChainLatencyMs", noCause, "no link tells the delay of the DAW's own monitoring path for one track (the arm report tells only the DAW's set delay, dawSetDelayMs), and the lane's facts name no source for it; only the face's delay comparison reads it"},
+    {"LaneFacts", "dawChainLatencyMs", shownBy, "LaneFactsFromTheLink.TheDelayTheDawToldOfTheTrackIsWhatItsOwnPathTakes"},
     {"LaneFacts", "instrumentTrack", shownBy, "InstrumentTrackFacts.AnInstrumentTrackPlayingSaysTheDawRecordsTheNotes"},
     {"LaneFacts", "instrumentExpected", noCause, "the lane's facts name no source for it: the chain model knows the instrument's row (instrumentName, instrumentNotCopied) but not whether one was expected; only the face's \"You don't hear\" headline reads it, with instrumentTrack"},
     {"LaneFacts", "instrumentPlays", noCause, "the lane's facts name no source for it besides the rows' own facts (a row of role 2 that is opened); only the face's \"You don't hear\" headline reads it, with instrumentTrack"},
