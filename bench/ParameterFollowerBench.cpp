@@ -177,8 +177,8 @@ static void applyToldRows (benchmark::State& state)
 
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        rows[i].hasVst3Id = true;
-        rows[i].vst3Id = ids[i % ids.size()];
+        rows[i].hasParamId = true;
+        rows[i].paramId = ids[i % ids.size()];
         rows[i].value = (double)(i % 100) / 100.0;
     }
 

@@ -889,9 +889,9 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
 
     for (const auto& told : rows)
     {
-        if (told.hasVst3Id && !byName)
+        if (told.hasParamId && !byName)
         {
-            const auto found = state->byId.find (told.vst3Id);
+            const auto found = state->byId.find (told.paramId);
 
             if (found == state->byId.end())
             {
@@ -1038,14 +1038,14 @@ std::vector<ParameterFollower::ToldSample> ParameterFollower::sampleToldIds (con
 
     for (const auto& row : rows)
     {
-        if (!row.hasVst3Id)
+        if (!row.hasParamId)
             continue;
 
         ToldSample item;
-        item.id = row.vst3Id;
+        item.id = row.paramId;
         item.told = row.value;
 
-        if (auto found = state.byId.find (row.vst3Id); found != state.byId.end())
+        if (auto found = state.byId.find (row.paramId); found != state.byId.end())
         {
             item.found = true;
             item.parameter = found->second;

@@ -17,7 +17,7 @@ namespace
 
     juce::String rowKeyOf (const LiveParamRow& row)
     {
-        return row.hasVst3Id ? "#" + juce::String (row.vst3Id) : row.name.trim();
+        return row.hasParamId ? "#" + juce::String (row.paramId) : row.name.trim();
     }
 
     juce::String valuesWord (size_t count)
@@ -229,7 +229,7 @@ void ParameterFollower::applyEarlyValues()
 
 void ParameterFollower::watchResend (const EarlyValues& values, const std::shared_ptr<MonitorSlot>& copy)
 {
-    const bool anyId = std::any_of (values.rows.begin(), values.rows.end(), [] (const auto& row) { return row.hasVst3Id; });
+    const bool anyId = std::any_of (values.rows.begin(), values.rows.end(), [] (const auto& row) { return row.hasParamId; });
 
     if (!anyId || copy == nullptr)
         return;
@@ -303,7 +303,7 @@ void ParameterFollower::resendTick()
         std::vector<LiveParamRow> rows;
 
         for (const auto& row : kept->rows)
-            if (row.hasVst3Id)
+            if (row.hasParamId)
                 rows.push_back (row);
 
         juce::StringArray changes;

@@ -1014,7 +1014,7 @@ void ScriptDawLink::tallyParamChanges (const std::vector<LiveParamChange>& chang
                 ++tally.count;
 
                 if (tally.samples.size() < 4)
-                    tally.samples.add ((row.hasVst3Id ? juce::String (row.vst3Id) : row.name) + "=" +
+                    tally.samples.add ((row.hasParamId ? juce::String (row.paramId) : row.name) + "=" +
                                        (row.text.isNotEmpty() ? row.text : juce::String (row.value, 2)));
                 else if (tally.count == 5)
                     tally.samples.add (juce::String::fromUTF8 ("\xe2\x80\xa6"));

@@ -355,9 +355,9 @@ namespace
                             return;
 
                         LiveParamRow row;
-                        row.vst3Id = (uint32_t)id;
-                        row.hasVst3Id = true;
-                        row.name = "PID " + juce::String (row.vst3Id);
+                        row.paramId = (uint32_t)id;
+                        row.hasParamId = true;
+                        row.name = "PID " + juce::String (row.paramId);
                         row.value = value;
                         rows.push_back (std::move (row));
                     });

@@ -17,8 +17,8 @@ struct LiveParamRow
     double max = 1.0;
     juce::String text;         // the value as the DAW shows it
     juce::String originalName; // where not empty, the translation of the DAW's devices uses it
-    uint32_t vst3Id = 0;
-    bool hasVst3Id = false;
+    uint32_t paramId = 0;
+    bool hasParamId = false;
 };
 
 /** The parameters of one device of a track. */

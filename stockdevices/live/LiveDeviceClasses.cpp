@@ -4,7 +4,9 @@
 #include "stockdevices/live/LiveClassSpecs.h"
 #include "stockdevices/live/ScriptTranslators.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 
 namespace quorlin::tolven
 {
@@ -543,10 +545,6 @@ namespace
         return rows;
     }
 
-    bool sameKey (const juce::String& key, const char* name)
-    {
-        return key.isNotEmpty() && key == paramKey (name);
-    }
 } // namespace
 
 const std::vector<LiveDeviceClass>& liveDeviceClasses()
@@ -624,22 +622,67 @@ const ClassSpec* findClassSpec (const juce::String& className)
     return nullptr;
 }
 
+namespace
+{
+    // The keys of each row's names, made once with the table: every reported row is compared
+    // with all of them, and a key made afresh for each would cost a copy of each name.
+    struct RowKeys
+    {
+        std::vector<juce::String> params;
+        std::vector<juce::String> unfollowed;
+    };
+
+    RowKeys keysOfRow (const ClassSpec& spec)
+    {
+        RowKeys keys;
+        for (const auto& param : spec.params)
+            keys.params.push_back (paramKey (param.name));
+        for (const auto* name : spec.unfollowed)
+            keys.unfollowed.push_back (paramKey (name));
+        return keys;
+    }
+
+    // The kept keys of a row of the table; a row from elsewhere gets its keys made for the call.
+    const RowKeys* keptKeysOf (const ClassSpec& spec)
+    {
+        static const std::vector<RowKeys> all = []
+        {
+            std::vector<RowKeys> keys;
+            for (const auto& row : specs())
+                keys.push_back (keysOfRow (row));
+            return keys;
+        }();
+        const auto& rows = specs();
+        const std::less<const ClassSpec*> before;
+        if (rows.empty() || before (&spec, rows.data()) || !before (&spec, rows.data() + rows.size()))
+            return nullptr;
+        return &all[size_t (&spec - rows.data())];
+    }
+} // namespace
+
 const ParamSpec* findParamSpec (const ClassSpec& spec, const juce::String& name)
 {
     const auto key = paramKey (name);
-    for (const auto& param : spec.params)
-        if (sameKey (key, param.name))
-            return &param;
+    if (key.isEmpty())
+        return nullptr;
+    const auto* kept = keptKeysOf (spec);
+    const auto made = kept == nullptr ? keysOfRow (spec) : RowKeys();
+    const auto& keys = kept != nullptr ? kept->params : made.params;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key)
+            return &spec.params[i];
     return nullptr;
 }
 
 bool isUnfollowedParam (const ClassSpec& spec, const juce::String& name)
 {
     const auto key = paramKey (name);
-    for (const auto* unfollowed : spec.unfollowed)
-        if (sameKey (key, unfollowed))
-            return true;
-    return false;
+    if (key.isEmpty())
+        return false;
+    const auto* kept = keptKeysOf (spec);
+    const auto made = kept == nullptr ? keysOfRow (spec) : RowKeys();
+    const auto& keys = kept != nullptr ? kept->unfollowed : made.unfollowed;
+    return std::find (keys.begin(), keys.end(), key) != keys.end();
 }
 
 std::vector<LiveClassEntry> buildLiveClassTable()

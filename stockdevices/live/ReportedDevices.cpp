@@ -11,31 +11,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    // The keys of each class row's names, made once: a report compares every row with them.
-    struct ClassKeys
-    {
-        std::vector<juce::String> params;
-        std::vector<juce::String> unfollowed;
-    };
-
-    const ClassKeys& keysOf (const ClassSpec& spec)
-    {
-        static const std::vector<ClassKeys> all = []
-        {
-            std::vector<ClassKeys> keys;
-            for (const auto& row : specs())
-            {
-                auto& k = keys.emplace_back();
-                for (const auto& param : row.params)
-                    k.params.push_back (paramKey (param.name));
-                for (const auto* name : row.unfollowed)
-                    k.unfollowed.push_back (paramKey (name));
-            }
-            return keys;
-        }();
-        return all[size_t (&spec - specs().data())];
-    }
-
     enum class RowMatch
     {
         param,
@@ -46,20 +21,10 @@ namespace
     // Looks a name up among the row's names by its key; a blank name finds nothing.
     RowMatch matchName (const ClassSpec& spec, const juce::String& name, const ParamSpec*& param)
     {
-        const auto key = paramKey (name);
-        if (key.isEmpty())
-            return RowMatch::unknown;
-        const auto& keys = keysOf (spec);
-        for (size_t i = 0; i < keys.params.size(); ++i)
-            if (keys.params[i] == key)
-            {
-                param = &spec.params[i];
-                return RowMatch::param;
-            }
-        for (const auto& unfollowed : keys.unfollowed)
-            if (unfollowed == key)
-                return RowMatch::unfollowed;
-        return RowMatch::unknown;
+        param = findParamSpec (spec, name);
+        if (param != nullptr)
+            return RowMatch::param;
+        return isUnfollowedParam (spec, name) ? RowMatch::unfollowed : RowMatch::unknown;
     }
 
     // The table's parameter a row stands for: Live's own name first, as the user may rename.

@@ -195,8 +195,8 @@ protected:
         LiveParamRow row;
         row.name = name;
         row.value = value;
-        row.vst3Id = id;
-        row.hasVst3Id = true;
+        row.paramId = id;
+        row.hasParamId = true;
         return row;
     }
 

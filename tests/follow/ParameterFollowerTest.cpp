@@ -225,8 +225,8 @@ TEST_F (ApplyToldValues, ADeviceByNameMatchesEvenRowsWithIdsOnlyByTheirExactName
 
     // The id names the level, the name the frequency: the name wins.
     auto row = byText ("Frequency", 1500.0, 20.0, 20000.0, "1500 Hz");
-    row.hasVst3Id = true;
-    row.vst3Id = idOf (*level);
+    row.hasParamId = true;
+    row.paramId = idOf (*level);
     const auto levelBefore = level->getValue();
     follower->apply (entry, 0, {row, byText ("frequency", 20.0, 20.0, 20000.0, "20 Hz")}, false, nullptr, false);
 

@@ -107,8 +107,8 @@ TEST_F (ParameterFollowerWiring, AConnectedLinkIsAskedForTheSessionsCopiesAndIts
     ASSERT_NE (gain, nullptr);
     LiveParamRow row;
     row.name = "Gain";
-    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
-    row.hasVst3Id = true;
+    row.paramId = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasParamId = true;
     row.value = 0.25;
     LiveParamChange change;
     change.id = "id:Vocal";
@@ -141,8 +141,8 @@ TEST_F (ParameterFollowerWiring, ValuesTheLastDawToldBeforeItsCopyLoadedAreNotGi
     // Told while the track has no copy yet: kept for the copy that comes.
     LiveParamRow row;
     row.name = "Gain";
-    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
-    row.hasVst3Id = true;
+    row.paramId = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasParamId = true;
     row.value = 0.25;
     LiveParamChange change;
     change.id = "id:Vocal";
@@ -173,8 +173,8 @@ TEST_F (ParameterFollowerWiring, WhatTheLastDawToldPastTheCopyWhoseCodeSwitchedD
     // next report (told by that DAW, it waits its turn) and then a pick of no DAW.
     LiveParamRow row;
     row.name = "Gain";
-    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
-    row.hasVst3Id = true;
+    row.paramId = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasParamId = true;
     row.value = 0.25;
     LiveParamChange vocal, bass;
     vocal.id = "id:Vocal";
@@ -234,8 +234,8 @@ TEST_F (CubaseWiring, ABypassWhoseSwitchLetAnotherDawInKeepsNoneOfItsValuesForTh
     bypass.value = 1.0;
     LiveParamRow row;
     row.name = "Gain";
-    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
-    row.hasVst3Id = true;
+    row.paramId = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasParamId = true;
     row.value = 0.25;
     LiveParamChange vocal;
     vocal.id = "id:Vocal";

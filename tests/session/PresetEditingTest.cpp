@@ -957,8 +957,8 @@ TEST_F (PresetEditingTest, ATrackPlayingAPresetTakesNoneOfTheValuesItsDawTellsOf
     LiveParamRow row;
     row.name = parameter->getName (128);
     row.value = 0.1;
-    row.vst3Id = (juce::uint32)parameter->getParameterID().getLargeIntValue();
-    row.hasVst3Id = true;
+    row.paramId = (juce::uint32)parameter->getParameterID().getLargeIntValue();
+    row.hasParamId = true;
 
     for (const bool first : {true, false})
     {

@@ -288,11 +288,11 @@ TEST (ScriptMessagesTest, ParameterChangesAndRows)
     EXPECT_EQ (device.rows[0].name, "Threshold");
     EXPECT_EQ (device.rows[0].text, "-12 dB");
     EXPECT_EQ (device.rows[0].originalName, "Thresh");
-    EXPECT_FALSE (device.rows[0].hasVst3Id);
+    EXPECT_FALSE (device.rows[0].hasParamId);
     EXPECT_EQ (device.rows[1].name, "PID 7");
     EXPECT_DOUBLE_EQ (device.rows[1].value, 0.5);
-    EXPECT_EQ (device.rows[1].vst3Id, 7u);
-    EXPECT_TRUE (device.rows[1].hasVst3Id);
+    EXPECT_EQ (device.rows[1].paramId, 7u);
+    EXPECT_TRUE (device.rows[1].hasParamId);
     EXPECT_EQ (device.rows[2].name, "PID 4294967295");
 
     EXPECT_TRUE (changes[1].isReturn);
