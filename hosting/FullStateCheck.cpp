@@ -292,7 +292,17 @@ void finishCheckedLoad (juce::AudioProcessor& instance, const LoadOptions& optio
     if (options.runSilence)
     {
         if (options.onLoaded)
+        {
             options.onLoaded (result);
+
+            // The hook holds the result: an instance it took away, or put another in place of,
+            // is no longer this load's to warm up.
+            if (result.processor.get() != &instance)
+            {
+                steps.begin ("done");
+                return;
+            }
+        }
 
         steps.begin (silenceStep);
         runWarmUp (instance, options, result);

@@ -55,7 +55,8 @@ void waitToSettle (const LoadOptions& options);
 void runWarmUp (juce::AudioProcessor& instance, const LoadOptions& options, LoadedPlugin& result);
 
 /** The end of a checked load: no windows, the time noted, then, when asked, onLoaded, the
-    silence step and the warm-up; "done". */
+    silence step and the warm-up; "done". The warm-up runs only while the result still holds
+    the instance once onLoaded returned. */
 void finishCheckedLoad (juce::AudioProcessor& instance, const LoadOptions& options, const LoadSteps& steps,
                         const char* silenceStep, LoadedPlugin& result);
 

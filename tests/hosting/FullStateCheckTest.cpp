@@ -343,6 +343,40 @@ TEST (FullStateCheck, AThrowInTheWarmUpEndsItWithoutAnError)
     EXPECT_FALSE (result.processedWithoutError);
 }
 
+// The hook is handed the result with its instance: one it takes away (or swaps) is not warmed up
+// by the load behind its back, and the load says so by its steps and facts.
+TEST (FullStateCheck, AnInstanceTheLoadedHookTookIsNotWarmedUpByTheLoad)
+{
+    for (const bool swap : {false, true})
+    {
+        juce::StringArray steps;
+        auto options = fullCheck (&steps, 0);
+        std::unique_ptr<juce::AudioPluginInstance> taken;
+        juce::AudioPluginInstance* putInstead = nullptr;
+        options.onLoaded = [&] (LoadedPlugin& loaded)
+        {
+            taken = std::move (loaded.processor);
+
+            if (swap)
+            {
+                auto other = loadChainStage1 (deviceOf (gainName, {}), installedPlugins(), fullCheck (nullptr, 0));
+                loaded.processor = std::move (other.processor);
+                putInstead = loaded.processor.get();
+            }
+        };
+
+        auto result = loadChainStage1 (deviceOf (gainName, {}), installedPlugins(), options);
+
+        ASSERT_NE (taken, nullptr) << result.detail;
+        EXPECT_EQ (result.outcome, 0) << result.detail;
+        EXPECT_FALSE (result.processChecked) << swap;
+        EXPECT_FALSE (result.processedWithoutError) << swap;
+        EXPECT_FALSE (steps.contains ("running silence through the plug-in")) << swap;
+        EXPECT_EQ (steps[steps.size() - 1], "done") << swap;
+        EXPECT_EQ (result.processor.get(), putInstead) << swap;
+    }
+}
+
 TEST (FullStateCheck, ADawsSavedValueMatchesByValueOrByText)
 {
     struct Case
