@@ -143,8 +143,9 @@ SupportReportInput TolvenSession::statusFacts (const juce::StringArray& extraDaw
     if (lastErrorText.isNotEmpty())
         facts.interfaceLines.add ("says: " + lastErrorText);
 
-    facts.dawLinkLines.add ("link: " + (dawNameKnown ? dawNameText : juce::String ("no DAW")) + " (" + values.dawLink +
-                            ")");
+    // The link for no DAW gives no name: that is no DAW too.
+    const bool named = dawNameKnown && dawNameText.isNotEmpty();
+    facts.dawLinkLines.add ("link: " + (named ? dawNameText : juce::String ("no DAW")) + " (" + values.dawLink + ")");
     facts.dawLinkLines.addArray (extraDawLinkLines);
     facts.dawLinkLines.add ("HALVERIN's script in Live: " +
                             (takeMode == 1   ? "answers at this app's version, " + juce::String (scriptVersions::live)

@@ -163,6 +163,22 @@ TEST_F (TolvenFollowTest, NoDawLinkTakesTheSessionsInput)
     EXPECT_EQ (follow.manualDawLink()->makeReport().tracks[0].name, "Inputs 3 + 4");
 }
 
+TEST_F (TolvenFollowTest, TheSupportReportNamesNoDawForTheLinkForNoDaw)
+{
+    writeSettings (R"({"dawLink": "none"})");
+    auto session = makeSession();
+    auto o = options();
+    o.useStoredDaw = true;
+    TolvenFollow follow (*session, o);
+    ASSERT_NE (follow.manualDawLink(), nullptr);
+
+    // The link for no DAW has no name of its own: the report says so rather than leave a gap.
+    EXPECT_EQ (session->statusFacts().dawLinkLines[0], "link: no DAW (none)");
+
+    follow.useDaw ("live");
+    EXPECT_EQ (session->statusFacts().dawLinkLines[0], "link: Live (live)");
+}
+
 TEST_F (TolvenFollowTest, FollowingFollowsTheSettingAndIsSaved)
 {
     auto session = makeSession();
