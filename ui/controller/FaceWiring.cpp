@@ -382,10 +382,14 @@ void TolvenController::openFollowedDawPage()
         return;
     }
 
-    // The page opens and shows where its project is picked; the user asks the question there.
     thePages.openDawPage (dawId);
-    if (thePages.openPageNumber() == 3 && theDawPage.daw() == dawId)
-        thePages.showOpenPage();
+    if (thePages.openPageNumber() != 3 || theDawPage.daw() != dawId)
+        return;
+    thePages.showOpenPage();
+
+    // The user asked to change the project: the page's project row is pressed for them, so its
+    // choice (or, with no file known yet, the file question) opens at once beside the row.
+    windowFace().chainListChild().pressRowWithTag ((int)ListRow::Link::songOrProject);
 }
 
 TolvenFace& TolvenController::dropDownFace()

@@ -989,30 +989,74 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
 }
 
-// The project line's "Pick another ... project" opens and shows the followed DAW's page, where its
-// project is picked: no question opens until the user asks it there, in either walk.
-TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPage)
+// The project line's "Pick another ... project" opens the followed DAW's page and presses its
+// project row there when the page shows one: with no song known the file question opens at once;
+// with one, the row's menu opens beside the row, which takes the keyboard focus. The walk of one
+// step at a time shows no project row, so there the page only opens.
+TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPageAtItsProjectRow)
 {
-    start();
-    follow->useDaw ("studio-one");
-    ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
-    auto& face = controller->windowFace();
-    face.onChangeProject();
-    EXPECT_EQ (controller->pages().openPageNumber(), 3);
-    EXPECT_EQ (controller->dawPage().daw(), "studio-one");
-    ASSERT_TRUE (face.shownPage().has_value());
-    EXPECT_EQ (face.shownPage()->identity, "daw|studio-one");
-    EXPECT_EQ (filesAsked, 0);
+    const auto song = home.home().getChildFile ("Songs/Take.song");
+    ASSERT_TRUE (song.getParentDirectory().createDirectory());
+    ASSERT_TRUE (song.replaceWithText ("x"));
 
-    ListRow everyStep;
-    everyStep.kind = 4;
-    everyStep.action = (int32_t)ListRow::Link::everyStepOnOnePage;
-    face.onListRowClicked (everyStep, ui::TolvenFace::ListRowPart::name, {});
-    face.onChangeProject();
-    EXPECT_EQ (filesAsked, 0);
-    const auto& rows = face.chainListChild().rows();
-    EXPECT_TRUE (std::any_of (rows.begin(), rows.end(), [] (const ListRow& row) { return row.title == "Song"; }))
-        << "the page shows its project row";
+    for (const bool songKnown : {false, true})
+    {
+        SCOPED_TRACE (songKnown ? "a song known" : "no song known");
+        start();
+        filesAsked = 0;
+        menuRows.clear();
+        follow->useDaw ("studio-one");
+        ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
+        if (songKnown)
+            follow->pickProject (song);
+        auto& face = controller->windowFace();
+        const auto& list = face.chainListChild();
+        const auto showsProjectRow = [&]
+        {
+            const auto& rows = list.rows();
+            return std::any_of (rows.begin(), rows.end(), [] (const ListRow& row)
+                                { return row.action == (int32_t)ListRow::Link::songOrProject; });
+        };
+
+        face.onChangeProject();
+        EXPECT_EQ (controller->pages().openPageNumber(), 3);
+        EXPECT_EQ (controller->dawPage().daw(), "studio-one");
+        ASSERT_TRUE (face.shownPage().has_value());
+        EXPECT_EQ (face.shownPage()->identity, "daw|studio-one");
+        ASSERT_FALSE (showsProjectRow());
+        EXPECT_EQ (filesAsked, 0);
+        EXPECT_TRUE (menuRows.empty());
+
+        ListRow everyStep;
+        everyStep.kind = 4;
+        everyStep.action = (int32_t)ListRow::Link::everyStepOnOnePage;
+        face.onListRowClicked (everyStep, ui::TolvenFace::ListRowPart::name, {});
+        ASSERT_EQ (filesAsked, 0);
+        ASSERT_TRUE (menuRows.empty());
+
+        face.onChangeProject();
+        ASSERT_TRUE (showsProjectRow());
+        juce::StringArray texts;
+        for (const auto& item : menuRows)
+            texts.add (juce::String::fromUTF8 (item.text.c_str()));
+        if (songKnown)
+        {
+            EXPECT_EQ (filesAsked, 0);
+            EXPECT_EQ (texts, juce::StringArray (juce::String::fromUTF8 ("Choose another song\xe2\x80\xa6"),
+                                                 "Don't read a song"));
+        }
+        else
+        {
+            EXPECT_EQ (filesAsked, 1) << "no song known: the question opens with the page";
+            EXPECT_TRUE (texts.isEmpty());
+        }
+
+        ASSERT_GE (list.focusedRow(), 0) << "the project row takes the keyboard focus";
+        const auto& focused = list.rows()[(size_t)list.laidRows()[(size_t)list.focusedRow()].index];
+        EXPECT_EQ (focused.title, "Song");
+        EXPECT_TRUE (list.focusKey().endsWith (":row")) << list.focusKey();
+        TearDown();
+    }
 }
 
 TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
