@@ -74,8 +74,12 @@ void TolvenFace::RowList::rebuildDisplayRows()
         displaySources.push_back (source);
     };
 
+    // No followed track, or a set-up walk in the list's place: no rows, and none held or open.
     if (showsNoTrack (face.state) || !face.state.steps.empty())
+    {
+        rowsRebuilt (sliderKey);
         return;
+    }
 
     const auto tab = face.effectiveListTab();
     const bool addable = offersSavePresetFlags (face.state) || face.state.canAddPlugin;
@@ -125,6 +129,11 @@ void TolvenFace::RowList::rebuildDisplayRows()
     }
 
     markPrintHeadings (shownRows, face.settingRows());
+    rowsRebuilt (sliderKey);
+}
+
+void TolvenFace::RowList::rowsRebuilt (const juce::String& sliderKey)
+{
     if (rowDrag.active() && movableKeys() != rowDrag.keys)
         endRowDrag();
     if (face.openSliderRow >= 0)
