@@ -170,6 +170,8 @@ private:
     bool flashedKey (const FaceRow& row) const;
     RowDrag::Places movablePlaces() const;
     juce::StringArray movableKeys() const;
+    /** After a rebuild: a held row whose rows went is let go, and the open slider follows its row. */
+    void rowsRebuilt (const juce::String& sliderKey);
     void drawDraggedRows (juce::Graphics& g);
     // Rows built from the state.
     std::vector<FaceRow> shownRows;

@@ -637,6 +637,46 @@ TEST_F (RowDragOnFace, ARowHeldWhenThePageOrTheStripTakesTheListsPlaceMovesNothi
     }
 }
 
+// The track goes (or a set-up walk takes the list's place) while a row is held: the rows are
+// gone, so the drag is; the same rows coming back before the release move nothing.
+TEST_F (RowDragOnFace, ARowHeldWhileItsRowsLeaveTheStateMovesNothingWhenTheyComeBack)
+{
+    const std::vector<std::pair<const char*, std::function<void (FaceState&)>>> departures{
+        {"no track", [] (FaceState& s)
+         {
+             s.trackCount = 0;
+             s.sourceStep = -1;
+         }},
+        {"set-up steps", [] (FaceState& s) { s.steps = faceStateFile ("walk.json").steps; }},
+    };
+    for (const auto& [what, depart] : departures)
+    {
+        SCOPED_TRACE (what);
+        const auto rows = faceStateFile ("chain.json");
+        face->showState (rows);
+        const auto name = zone ("name:0").bounds;
+        const auto below = name.getCentre().translated (0.0f, face->rowLayoutList()[1].height + 4.0f);
+        press (name.getCentre());
+        drag (below);
+        ASSERT_TRUE (face->rowDragState().moved);
+
+        auto gone = rows;
+        depart (gone);
+        face->showState (gone);
+        ASSERT_TRUE (face->rowLayoutList().empty()) << "the rows must leave";
+        EXPECT_FALSE (face->rowDragState().active()) << "the held row's list went";
+        EXPECT_EQ (face->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+        controller.calls.clear();
+        face->showState (rows);
+        drag (below.translated (0.0f, 1.0f));
+        release (below);
+        EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"))
+            << controller.calls.joinIntoString (",");
+        EXPECT_FALSE (face->rowDragState().active());
+    }
+}
+
 TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
 {
     auto first = faceStateFile ("chain.json");
