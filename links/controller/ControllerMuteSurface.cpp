@@ -124,10 +124,7 @@ StripsLook ControllerDawLink::stripsLook() const
     const auto connectedAt = sharingWatch.connectedAt();
     const auto namesAt = stripNames.nameRowsChangedSinceNoted() ? atLeastOne (now) : sharingWatch.namesChangedAt();
     look.namesChangedAt = namesAt;
-    look.hostEventAt = connectedAt == 0                            ? namesAt
-                       : namesAt == 0                              ? connectedAt
-                       : (juce::int32) (namesAt - connectedAt) > 0 ? namesAt
-                                                                   : connectedAt;
+    look.hostEventAt = laterLinkTime (connectedAt, namesAt);
     return look;
 }
 

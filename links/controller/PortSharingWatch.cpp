@@ -79,7 +79,7 @@ PortSharing PortSharingWatch::state (bool connectedNow) const
 juce::String PortSharingWatch::text (bool connectedNow, juce::uint32 now) const
 {
     const auto sharing = state (connectedNow);
-    const auto since = juce::jmax (connectedTime, namesAt);
+    const auto since = laterLinkTime (connectedTime, namesAt);
     const auto t = secondsText ((double)(now - since));
 
     switch (sharing.state)
@@ -111,7 +111,7 @@ juce::String PortSharingWatch::update (bool connectedNow, juce::uint32 now)
 
     if (sharing.state == PortSharing::settling)
     {
-        const auto since = juce::jmax (connectedTime, namesAt);
+        const auto since = laterLinkTime (connectedTime, namesAt);
 
         if ((int)(now - since) >= settings.settleMs)
         {

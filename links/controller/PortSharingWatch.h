@@ -8,6 +8,13 @@
 namespace quorlin::tolven
 {
 
+/** The later of two times of the link's clock, which wraps: compared by their difference; 0
+    means none, so the other one is the later. */
+inline juce::uint32 laterLinkTime (juce::uint32 a, juce::uint32 b) noexcept
+{
+    return a == 0 ? b : b == 0 ? a : (juce::int32) (b - a) > 0 ? b : a;
+}
+
 /** Whether the DAW's names and arms can be believed yet. */
 struct PortSharing
 {

@@ -196,6 +196,32 @@ TEST_F (ArmReport, AnUnconfirmedCubaseLinkReportsNoTracks)
     EXPECT_EQ (reports.back().tracks[0].id, "mc:vocal");
 }
 
+// The link's clock is a 32-bit millisecond count that wraps: names that change just after the
+// wrap are later than a connect just before it, and the sharing waits for them to stand still.
+TEST_F (ArmReport, TheSharingWaitsForNamesChangedAcrossTheClocksWrap)
+{
+    auto o = defaults();
+    o.sharingSettleMs = 2000;
+    now = 0xfffffc00u;
+    connect ("studio-one", 1, &o);
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    ASSERT_EQ (link->portSharing().state, PortSharing::settling);
+
+    now += 1500;
+    dawSends (0, {names ({"Kick", "Snare", "Lead", "Bass", "Keys", "Gtr", "Pad", "FX"})});
+    now += 1000;
+    link->timerCallback (ControllerDawLink::sharingTimer);
+    EXPECT_EQ (link->portSharing().state, PortSharing::settling);
+    EXPECT_EQ (link->portSharingText(), "settling: names still 1.0 s of 2.0 s");
+    EXPECT_EQ (reports.back().armedCount, 0);
+
+    now += 1000;
+    link->timerCallback (ControllerDawLink::sharingTimer);
+    EXPECT_EQ (link->portSharing().state, PortSharing::confirmed);
+    EXPECT_EQ (link->portSharingText(), "confirmed: only Studio Pro answers, names still 2.0 s");
+    EXPECT_EQ (reports.back().armedCount, 1);
+}
+
 TEST_F (ArmReport, DescribeOfAStoppedLink)
 {
     make ("studio-one", defaults());
