@@ -986,9 +986,16 @@ void ControllerDawLink::ProToolsSide::setCompare (bool on)
     if (compare == on)
         return;
 
+    // A change the guard held back may come due here and trip it.
+    const auto before = link.muteFacts();
     compare = on;
     updateMutes();
+
+    const auto token = link.alive.watch();
     link.reviewStrips();
+
+    if (token.isAlive())
+        link.tellIfMuteFactsChanged (before);
 }
 
 std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::ProToolsSide::chainReader()

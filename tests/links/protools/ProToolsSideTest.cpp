@@ -601,6 +601,47 @@ namespace
         EXPECT_TRUE (tripped);
     }
 
+    // A change the guard held back comes due at whichever call looks next: when that is the
+    // compare switch, the window hears of the trip then, as no later snapshot tells it as new.
+    TEST_F (ProToolsSideFixture, aTripComingDueAtTheCompareSwitchTellsTheWindow)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        auto o = options (fake->port());
+        o.guardMostChanges = 2;
+        o.guardHoldMs = 1000;
+        juce::uint32 now = 100000;
+        o.clock = [&now] { return now; };
+        make (o);
+        int told = 0;
+        juce::String tripWhenTold;
+        link->muteFactsChanged = [&]
+        {
+            ++told;
+            tripWhenTold = link->muteFacts().tripTrack;
+        };
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        now += 2000;
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        // Asked again within the hold: held back, no trip yet.
+        now += 500;
+        monitor (true);
+        passes (1);
+        ASSERT_TRUE (link->proToolsSide()->guardTrip().isEmpty());
+
+        const int toldBefore = told;
+        now += 1500;
+        link->setCompare (true);
+
+        EXPECT_EQ (link->proToolsSide()->guardTrip(), "Vocal");
+        EXPECT_EQ (told, toldBefore + 1);
+        EXPECT_EQ (tripWhenTold, "Vocal");
+    }
+
     // A give-back lost with the connection stays in the held file; the next run gives the track
     // back when Pro Tools answers again.
     TEST_F (ProToolsSideFixture, aLostGiveBackIsRepairedLater)
