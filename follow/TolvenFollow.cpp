@@ -486,6 +486,11 @@ void TolvenFollow::switchCompareOff()
     {
         link->setCompare (false);
         session.setMutedByFollow (false);
+
+        // Unmuting runs the session's change hook, whose loop may have switched compare on
+        // again: that compare keeps its names.
+        if (session.isMutedByFollow())
+            return;
     }
 
     compareEnd = 0;

@@ -920,6 +920,44 @@ TEST_F (CompareModeRig, AChoiceMadeWhileCompareIsSwitchedOffStands)
     }
 }
 
+TEST_F (CompareModeRig, ACompareSwitchedOnAgainWhileFollowingGoesOffKeepsItsNames)
+{
+    // Following is switched off while comparing: HALVERIN's monitoring is unmuted first, and what
+    // that changes runs code whose own loop switches following on again, has Vox playing and
+    // compare switched on once more.
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    bool again = false;
+    session->onSessionChange = [&]
+    {
+        if (again || session->isMutedByFollow())
+            return;
+
+        again = true;
+        follow->setFollowing (true);
+        link->state (LiveLinkState::connected);
+        report ({vox});
+        ASSERT_TRUE (playing (1));
+        ASSERT_TRUE (follow->setCompare (true));
+    };
+    follow->setFollowing (false);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (again);
+    EXPECT_TRUE (session->followArmedTrack());
+    EXPECT_TRUE (session->isMutedByFollow()) << "the later switch stands";
+    EXPECT_EQ (follow->compareEndReason(), 0);
+    EXPECT_EQ (follow->comparedNames(), "Vox") << "the names of what is compared now";
+
+    // What the window says once that compare ends: the link stops answering with nothing playing.
+    link->state (LiveLinkState::silent);
+    EXPECT_EQ (follow->compareEndReason(), 1);
+    EXPECT_EQ (follow->comparedNames(), "Vox");
+}
+
 TEST_F (SelectedTrackRig, ReportedDelayOfATrack)
 {
     makeFollow();

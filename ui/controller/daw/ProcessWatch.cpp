@@ -226,15 +226,25 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     if (!result.ended.isEmpty())
         follow.forgetEndedDaws (result.ended);
 
-    auto& link = follow.activeLink();
-    const auto linkId = link.dawId();
+    const auto linkId = follow.activeLink().dawId();
 
     if (running.contains (linkId))
         if (auto* controller = follow.controllerDawLink())
             controller->lookAtHostWhenGone();
 
     if (result.ended.contains (linkId))
+    {
         follow.dawProgramEnded();
+
+        // The follower taking the end runs plug-in code, whose own loop may have picked another
+        // DAW (and let the ended one's link go): the rest of this look was about the ended one,
+        // and the next look sees the DAW picked.
+        if (follow.activeLink().dawId() != linkId)
+        {
+            result.changed = true;
+            return result;
+        }
+    }
 
     // The DAW let go of the interface a while ago and still runs, not closing: it let go for good.
     if (letGoAt > 0.0 && nowMs() - letGoAt >= letGoKeptMs && running.contains (linkId) && !follow.dawMayBeClosingSoon())
@@ -251,7 +261,7 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
         if (event != DawWindowWatch::Event::none)
         {
             const bool gone = event == DawWindowWatch::Event::gone;
-            juce::Logger::writeToLog ("HALVERIN: " + link.dawName() +
+            juce::Logger::writeToLog ("HALVERIN: " + follow.activeLink().dawName() +
                                       (gone ? "'s window has gone while it runs" : "'s window is back"));
             follow.dawSaysGoodbye (gone ? DawGoodbye::closing : DawGoodbye::cancelled);
             result.changed = true;

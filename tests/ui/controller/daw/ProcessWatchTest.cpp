@@ -377,6 +377,43 @@ TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns
     EXPECT_TRUE (look.changed);
 }
 
+TEST_F (ProcessWatchTest, ADawPickedWhileTheEndedOneIsTakenIsNotToldItClosed)
+{
+    // Studio Pro ends; taking that runs code whose own loop picks REAPER. The look must not go on
+    // to judge REAPER as the program that closed and propose the other open DAW in its place.
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
+    follow->setFollowing (true);
+    link->state (LiveLinkState::connected);
+
+    processes = {"Studio One.exe", "Bitwig Studio.exe"};
+    windows = processes;
+    watch.look (*session, *follow);
+    processes = windows = {"Bitwig Studio.exe"};
+    watch.look (*session, *follow);
+
+    bool picked = false;
+    follow->changeHook = [&]
+    {
+        if (!std::exchange (picked, true))
+            follow->useDaw ("reaper");
+    };
+    const auto look = watch.look (*session, *follow);
+    follow->changeHook = nullptr;
+
+    ASSERT_TRUE (picked);
+    EXPECT_EQ (look.ended, juce::StringArray ("studio-one"));
+    EXPECT_TRUE (look.changed);
+    EXPECT_EQ (follow->activeLink().dawId(), "reaper") << "the later choice stands";
+    EXPECT_TRUE (look.followByItself.isEmpty());
+    EXPECT_TRUE (watch.extras().processNote.isEmpty()) << watch.extras().processNote;
+
+    watch.look (*session, *follow);
+    EXPECT_TRUE (watch.extras().processNote.isEmpty()) << watch.extras().processNote;
+}
+
 TEST_F (ProcessWatchTest, AStartedDawWhoseLinkAnsweredNoLongerCountsAsJustStarted)
 {
     auto session = makeSession();
