@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -34,6 +35,80 @@ TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
     const auto log = daw.rig.logLines().joinIntoString ("\n");
     EXPECT_TRUE (log.contains ("HALVERIN: Quit asked while Vocal is held muted in doubt: asks first")) << log;
     EXPECT_FALSE (log.contains ("Vocal are held")) << log;
+}
+
+// Vocal is held muted in doubt and the user quits from a window that shows: the quit only asks.
+// Escape, closing the window or folding it to the strip cancels it, and the log says which; the
+// next Quit asks again, and a Quit on its question quits.
+TEST (QuitHeldLogFacts, EscapeClosingOrFoldingCancelsTheQuitAndTheNextQuitAsksAgain)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (ui::TolvenController&, FakeWindowHost&)> cancel;
+        const char* logged;
+    } cases[] = {
+        {"Escape",
+         [] (ui::TolvenController&, FakeWindowHost& host)
+         { EXPECT_TRUE (host.callbacks.onKey (quorlin::platform::TolvenKey::escape, false)); },
+         "HALVERIN: Quit cancelled; HALVERIN stays open"},
+        {"the window closed",
+         [] (ui::TolvenController& controller, FakeWindowHost&) { controller.windowFace().onClose(); },
+         "HALVERIN: Quit cancelled (the window closed); HALVERIN stays open"},
+        {"the window folded",
+         [] (ui::TolvenController& controller, FakeWindowHost&) { controller.windowFace().onStrip (true); },
+         "HALVERIN: Quit cancelled (the window folded to the strip); HALVERIN stays open"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StudioOneMutes daw;
+        juce::Rectangle<double> screen{0, 0, 1280, 1024};
+        FakeWindowHost* host = nullptr;
+        int quits = 0;
+        daw.adjustSetup = [&] (ui::TolvenController::Setup& setup)
+        {
+            setup.realProgram = true;
+            setup.makeWindowHost = fakeHostMaker (screen, host);
+            setup.screenArea = [&screen] { return screen; };
+            setup.displayScale = [] { return 1.0; };
+            setup.quit = [&quits] { ++quits; };
+        };
+        daw.holdVocalMuted();
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+        auto& controller = *daw.controller;
+        controller.showWindow (true);
+        ASSERT_NE (host, nullptr);
+        const auto asking = [&]
+        {
+            const auto& notices = controller.windowWords().notices;
+            return std::any_of (notices.begin(), notices.end(), [] (const Notice& n) { return n.id == 64; });
+        };
+
+        controller.controllerCommand (ui::TolvenController::quitCommand);
+        ASSERT_EQ (controller.windowFacts().quitHeldTracks, juce::StringArray ("Vocal"));
+        ASSERT_TRUE (asking());
+
+        c.cancel (controller, *host);
+        controller.refresh();
+        EXPECT_TRUE (controller.windowFacts().quitHeldTracks.isEmpty());
+        EXPECT_FALSE (asking());
+        EXPECT_EQ (quits, 0);
+        const auto log = daw.rig.logLines().joinIntoString ("\n");
+        EXPECT_TRUE (log.contains (c.logged)) << log;
+
+        controller.controllerCommand (ui::TolvenController::quitCommand);
+        EXPECT_EQ (quits, 0) << "asked again";
+        EXPECT_TRUE (asking());
+        EXPECT_TRUE (controller.windowVisible()) << "the window shows the question";
+        EXPECT_FALSE (controller.mainWindow().strip());
+        Notice question;
+        for (const auto& notice : controller.windowWords().notices)
+            if (notice.id == 64)
+                question = notice;
+        controller.buttons().noticeButton (question);
+        EXPECT_EQ (quits, 1);
+    }
 }
 
 // The user stepped to another notice with More, then quits while Vocal is held muted: the quit's
