@@ -72,6 +72,9 @@ typedef struct halverin_test_clap
     void* in_load_context;
     void (*in_save) (void* context);
     void* in_save_context;
+    /* run inside the plug-in's gui adjust_size, the same way */
+    void (*in_gui_adjust_size) (void* context);
+    void* in_gui_adjust_size_context;
 
     /* seen by the module */
     int inits, deinits;

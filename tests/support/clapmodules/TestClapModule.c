@@ -526,6 +526,14 @@ static bool guiAdjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_
     (void)plugin;
     (void)width;
     (void)height;
+
+    if (control.in_gui_adjust_size != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_gui_adjust_size (control.in_gui_adjust_size_context);
+        --ownCallsRunning;
+    }
+
     return true;
 }
 
