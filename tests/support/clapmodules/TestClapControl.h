@@ -33,6 +33,7 @@ typedef struct halverin_test_clap
     int request_resize_in_init;
     int restart_in_next_process;
     int warn_in_process;
+    int rescan_in_process;    /* each process asks for a rescan of the parameters' info */
     int process_error;
     int refuse_load;
     int endless_state;

@@ -739,6 +739,9 @@ static clap_process_status pluginProcess (const clap_plugin_t* plugin, const cla
     if (control.warn_in_process && p->log != NULL)
         p->log->log (p->host, CLAP_LOG_WARNING, "from the audio thread");
 
+    if (control.rescan_in_process && p->params != NULL)
+        p->params->rescan (p->host, CLAP_PARAM_RESCAN_INFO);
+
     if (control.param_output)
     {
         clap_event_param_value_t change;
