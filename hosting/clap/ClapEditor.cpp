@@ -164,7 +164,14 @@ void ClapEditor::resized()
     auto height = (uint32_t)juce::roundToInt (getHeight() * scale);
 
     if (gui->adjust_size != nullptr)
+    {
+        // The plug-in's own loop may close this window while it adjusts: its view is gone then.
+        const juce::Component::SafePointer<ClapEditor> self (this);
         gui->adjust_size (owner.clapPlugin(), &width, &height);
+
+        if (self == nullptr)
+            return;
+    }
 
     gui->set_size (owner.clapPlugin(), width, height);
 }

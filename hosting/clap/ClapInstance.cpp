@@ -447,7 +447,8 @@ void ClapInstance::deactivate()
         restartPending.store (true, std::memory_order_release);
 
     if (restartPending.load (std::memory_order_acquire) || flushRequested.load (std::memory_order_acquire) ||
-        callbackRequested.load (std::memory_order_acquire) || resizeRequested.load (std::memory_order_acquire))
+        callbackRequested.load (std::memory_order_acquire) || resizeRequested.load (std::memory_order_acquire) ||
+        rescanFlagsPending.load (std::memory_order_acquire) != 0)
         triggerAsyncUpdate();
 
     // A prepare the host asked while the plug-in's deactivate ran its own loop is its last word.
@@ -717,8 +718,8 @@ void ClapInstance::mainThreadWork()
         {
             // Its deactivate and new activation are the plug-in's preparing to play, asked by
             // itself: a crash there is blamed on it at the next start.
-            const auto step = crashmemory::endStepOnExit (
-                crashmemory::beginStep (crashKey, info.name, crashmemory::Step::prepare));
+            const auto step =
+                crashmemory::endStepOnExit (crashmemory::beginStep (crashKey, info.name, crashmemory::Step::prepare));
 
             if (auto& hook = restartHook())
                 hook();
@@ -751,6 +752,12 @@ void ClapInstance::mainThreadWork()
 
     if (callbackRequested.exchange (false, std::memory_order_acq_rel) && plugin->on_main_thread != nullptr)
         plugin->on_main_thread (plugin);
+
+    if (call.instanceGone())
+        return;
+
+    if (const auto flags = rescanFlagsPending.exchange (0, std::memory_order_acq_rel); flags != 0)
+        rescanParameters (flags);
 
     if (call.instanceGone())
         return;
@@ -799,6 +806,14 @@ void ClapInstance::requestFlush()
 
 void ClapInstance::rescanParameters (uint32_t flags)
 {
+    // Asked inside process: the audio thread tells no listener and writes no log, so the main
+    // thread's work does both (the timer finds it, as any request from there).
+    if (inAudioThread())
+    {
+        rescanFlagsPending.fetch_or (flags, std::memory_order_acq_rel);
+        return;
+    }
+
     if ((flags &
          (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0)
         refreshParameterValues();

@@ -152,6 +152,7 @@ private:
     std::atomic<bool> restarting{false};
     std::atomic<bool> restartPending{false};
     std::atomic<bool> resizeRequested{false};
+    std::atomic<uint32_t> rescanFlagsPending{0}; // a rescan asked inside process, for the main thread
     std::atomic<uint32_t> requestedWidth{0}, requestedHeight{0};
     std::atomic<bool> processing{false};
 
@@ -159,7 +160,7 @@ private:
     juce::int32 activeBlockSize = 0;
     // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
     bool hostPrepared = false;
-    bool activating = false; // the plug-in's activate is running (it may run its own loop)
+    bool activating = false;   // the plug-in's activate is running (it may run its own loop)
     bool deactivating = false; // the same for its deactivate
     bool preparedWhileDeactivating = false;
     bool preparedWhileFlushing = false;

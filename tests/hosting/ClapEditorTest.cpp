@@ -186,6 +186,42 @@ TEST_F (ClapEditorTest, AResizeServedWhileThePlugInsWindowIsDestroyedLeavesTheCl
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
 
+// A plug-in that runs a message loop of its own while it adjusts a size the user gave its window,
+// in which that window is closed: nothing is sent to the plug-in whose window went.
+TEST_F (ClapEditorTest, AWindowClosedWhileThePlugInAdjustsItsSizeSendsNoSizeAfter)
+{
+    control.gui_can_resize = 1;
+    make();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    struct Meanwhile
+    {
+        bool ran = false;
+    } meanwhile;
+
+    control.in_gui_adjust_size = [] (void* context)
+    {
+        static_cast<Meanwhile*> (context)->ran = true;
+        test::runMessageLoopFor (80);
+    };
+    control.in_gui_adjust_size_context = &meanwhile;
+
+    // The close the user asked for waits in the queue, as a close button's posted close does.
+    juce::MessageManager::callAsync ([&editor] { editor.reset(); });
+    control.gui_set_size_calls = 0;
+
+    auto* const shown = editor.get();
+    shown->setSize (500, 250);
+    control.in_gui_adjust_size = nullptr;
+
+    EXPECT_TRUE (meanwhile.ran);
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (control.gui_destroys, 1);
+    EXPECT_EQ (control.gui_set_size_calls, 0);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
 // A plug-in that asks for its size while it shows its window, and runs a message loop of its own
 // there in which the request is served: the editor still being made takes the size once made.
 TEST_F (ClapEditorTest, ASizeAskedAndServedWhileTheEditorIsMadeIsTakenByIt)

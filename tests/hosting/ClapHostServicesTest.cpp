@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -211,6 +212,52 @@ TEST (ClapHostServices, ARescanOfTheListIsLoggedAndTheListKept)
                                   "list it read when it loaded."));
     EXPECT_EQ (instance->getParameters().size(), count);
     EXPECT_FLOAT_EQ (instance->getParameters()[0]->getValue(), 0.3f); // the values were read again
+}
+
+// Asked inside process: the audio thread writes no log and tells no listener; the message thread
+// reads the values and logs the line soon after.
+TEST (ClapHostServices, ARescanAskedOnTheAudioThreadIsServedOnTheMessageThread)
+{
+    ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "gain.clap");
+    auto& control = ClapTree::control (file);
+    auto instance = makeGain (file);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 64);
+
+    struct Told final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override
+        {
+            onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+            ++times;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> times{0};
+        std::atomic<bool> onMessageThread{false};
+    } told;
+    instance->getParameters()[0]->addListener (&told);
+    test::CapturedLog log;
+
+    control.gain = 0.3;
+    control.rescan_in_process = 1;
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    std::thread audio ([&] { instance->processBlock (buffer, midi); });
+    audio.join();
+    control.rescan_in_process = 0;
+    EXPECT_EQ (control.process_calls, 1);
+    EXPECT_TRUE (log.starting ("TOLVEN: CLAP ").isEmpty());
+    EXPECT_EQ (told.times.load(), 0);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !log.starting ("TOLVEN: CLAP ").isEmpty(); }));
+    EXPECT_EQ (log.starting ("TOLVEN: CLAP "),
+               juce::StringArray ("TOLVEN: CLAP Halverin Clap Gain changed its list of parameters; HALVERIN keeps the "
+                                  "list it read when it loaded."));
+    EXPECT_FLOAT_EQ (instance->getParameters()[0]->getValue(), 0.3f);
+    EXPECT_EQ (told.times.load(), 1);
+    EXPECT_TRUE (told.onMessageThread.load());
+    instance->getParameters()[0]->removeListener (&told);
 }
 
 TEST (ClapHostServices, AFlushIsServedOnlyWhileInactive)

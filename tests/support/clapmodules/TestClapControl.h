@@ -33,6 +33,7 @@ typedef struct halverin_test_clap
     int request_resize_in_init;
     int restart_in_next_process;
     int warn_in_process;
+    int rescan_in_process;    /* each process asks for a rescan of the parameters' info */
     int process_error;
     int refuse_load;
     int endless_state;
@@ -72,6 +73,9 @@ typedef struct halverin_test_clap
     void* in_load_context;
     void (*in_save) (void* context);
     void* in_save_context;
+    /* run inside the plug-in's gui adjust_size, the same way */
+    void (*in_gui_adjust_size) (void* context);
+    void* in_gui_adjust_size_context;
 
     /* seen by the module */
     int inits, deinits;

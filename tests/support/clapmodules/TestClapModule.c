@@ -526,6 +526,14 @@ static bool guiAdjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_
     (void)plugin;
     (void)width;
     (void)height;
+
+    if (control.in_gui_adjust_size != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_gui_adjust_size (control.in_gui_adjust_size_context);
+        --ownCallsRunning;
+    }
+
     return true;
 }
 
@@ -730,6 +738,9 @@ static clap_process_status pluginProcess (const clap_plugin_t* plugin, const cla
 
     if (control.warn_in_process && p->log != NULL)
         p->log->log (p->host, CLAP_LOG_WARNING, "from the audio thread");
+
+    if (control.rescan_in_process && p->params != NULL)
+        p->params->rescan (p->host, CLAP_PARAM_RESCAN_INFO);
 
     if (control.param_output)
     {
