@@ -863,11 +863,18 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
 
     if (answer.ok)
     {
-        // The copy's code may close the entry while it takes the values.
+        // The copy's code may close the entry, or put another copy in its row, while it takes the
+        // values: the next page is asked only for the copy that took this one.
         const auto ref = entry.ref;
-        apply (entry, found->row, withoutMidiCcRows (answer.rows), true, nullptr, false);
+        const auto row = found->row;
+        const auto copy = entry.rows[row].slot;
+        apply (entry, row, withoutMidiCcRows (answer.rows), true, nullptr, false);
 
         if (toldEra != era)
+            return;
+
+        if (const auto* after = chains.findEntry (ref);
+            after == nullptr || row >= after->rows.size() || after->rows[row].slot != copy)
             return;
 
         if (askNextPage (answer, ref, state->askedAt, false))
