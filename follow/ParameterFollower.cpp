@@ -579,7 +579,8 @@ bool ParameterFollower::wantsFollowing() const
         {
             const auto& entry = *owned;
 
-            if (entry.ref.isReturn || !entryUsable (entry) || entry.state == TrackChainEntry::cannotCopy ||
+            // A chain being read again plays only until the read ends: what it holds then is followed.
+            if (entry.ref.isReturn || !entryUsable (entry) || entry.reloading ||
                 !namesTrack (entry.ref, track.id, track.index, false))
                 continue;
 

@@ -816,6 +816,30 @@ TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheL
     EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
 }
 
+// While the track is read again the rows it plays are on their way out: the link is told to
+// follow only what the new read holds.
+TEST_F (StockDevice, ATrackReadAgainSwitchesTheLinksFollowingOffWhileItIsRead)
+{
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+
+    ChainRow eq;
+    eq.deviceName = "EQ Eight";
+    eq.text = "EQ Eight";
+    eq.ownEffect = std::make_shared<MonitorSlot> (
+        std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Eq8", nullptr, 120.0)), "EQ Eight");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (eq));
+    put (track(), {dawDevice ("Eq8", "EQ Eight")}, std::move (rows));
+    follower->setFollowedTracks ({LinkTrack::of (track())});
+    ASSERT_EQ (switched, std::vector<bool> ({false, true}));
+
+    chains->rereadTracksWithoutId();
+    ASSERT_TRUE (chains->entryFor (track())->reloading);
+    ASSERT_NE (chains->entryFor (track())->rows[0].ownEffect, nullptr) << "it plays on while it is read";
+    EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
+}
+
 TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSettingsCame)
 {
     auto off = dawDevice ("Compressor2", "Compressor");
