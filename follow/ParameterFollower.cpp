@@ -832,11 +832,19 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
             // Made afresh meanwhile (the DAW is back, or its script started again), the state is
             // asked from its start: the next page of this answer is no longer its to take.
             const auto renewed = ownStatesRenewed;
-            const auto result = applyNativeValues (entry, native->row, answer.rows);
+            // Closed or read again meanwhile, the row's own effect is no longer the one asked.
+            const auto row = native->row;
+            const std::weak_ptr<MonitorSlot> own = entry.rows[row].ownEffect;
+            const auto result = applyNativeValues (entry, row, answer.rows);
             logLiveDeviceTold (answer, className, result, {});
             nativeParams.saveNativeParamsSeen();
 
             if (toldEra != era || ownStatesRenewed != renewed)
+                return;
+
+            if (const auto* after = chains.findEntry (ref);
+                after == nullptr || row >= after->rows.size() || after->rows[row].ownEffect == nullptr ||
+                after->rows[row].ownEffect != own.lock())
                 return;
 
             if (askNextPage (answer, ref, state->askedAt, true))
