@@ -357,6 +357,65 @@ TEST_F (StockDevice, AnAnswerWhoseChangeLetAnotherDawInAsksThatDawForNoNextPage)
     EXPECT_TRUE (nextDaw.empty()) << "asked from " << (nextDaw.empty() ? 0 : nextDaw[0].from);
 }
 
+// The own effect's change reaches the session, whose work may close the track or read it again
+// with a new own effect in the row: the next page was the one that took this page's values.
+TEST_F (StockDevice, ALiveEffectsAnswerWhoseChangeTookItsRowAwayAsksForNoNextPage)
+{
+    const auto putCompressor = [this]
+    {
+        ChainRow compressor;
+        compressor.deviceName = "Compressor";
+        compressor.text = "Compressor";
+        compressor.ownEffect = std::make_shared<MonitorSlot> (
+            std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Compressor2", nullptr, 120.0)), "Compressor");
+        std::vector<ChainRow> rows;
+        rows.push_back (std::move (compressor));
+        put (track(), {dawDevice ("Compressor2", "Compressor")}, std::move (rows));
+    };
+
+    for (const bool closes : {true, false})
+    {
+        SCOPED_TRACE (closes ? "closed" : "read again");
+        putCompressor();
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u);
+        ASSERT_TRUE (asks[0].native);
+
+        bool changed = false;
+        follower->ownEffectChanged = [&] (const OwnEffectProcessor&)
+        {
+            if (std::exchange (changed, true))
+                return;
+
+            if (closes)
+                chains->closeTrack (track());
+            else
+                putCompressor();
+        };
+        auto answer = answerOf (track(), "Compressor", 0, 40,
+                                {byText ("Threshold", -20, -60, 0, "-20.0 dB"), byText ("Ratio", 4, 1, 100, "4.00 : 1")});
+        answer.vst3Class = "Compressor2";
+        follower->takeParamAnswer (answer);
+        follower->ownEffectChanged = nullptr;
+
+        ASSERT_TRUE (changed) << log.lines.joinIntoString ("\n");
+        EXPECT_EQ (asks.size(), 1u) << "asked from " << asks.back().from;
+
+        if (!closes)
+        {
+            // The own effect in its place is asked from its first parameter.
+            tickFor (500);
+            ASSERT_EQ (asks.size(), 2u);
+            EXPECT_EQ (asks[1].from, 0);
+            EXPECT_TRUE (asks[1].native);
+        }
+
+        follower->setAsker ({});
+        chains->closeTrack (track());
+    }
+}
+
 // The session's answer to the own effect's change may read the track again with another chain,
 // which lets the row's processor go while the row is made to follow the DAW again.
 TEST_F (StockDevice, ARowMadeToFollowTheDawAgainWhoseChangeClosesItsEntryLeavesTheNewChainAsked)
@@ -813,6 +872,30 @@ TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheL
     EXPECT_EQ (switched, std::vector<bool> ({false, true}));
 
     follower->setFollowedTracks ({});
+    EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
+}
+
+// While the track is read again the rows it plays are on their way out: the link is told to
+// follow only what the new read holds.
+TEST_F (StockDevice, ATrackReadAgainSwitchesTheLinksFollowingOffWhileItIsRead)
+{
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+
+    ChainRow eq;
+    eq.deviceName = "EQ Eight";
+    eq.text = "EQ Eight";
+    eq.ownEffect = std::make_shared<MonitorSlot> (
+        std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Eq8", nullptr, 120.0)), "EQ Eight");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (eq));
+    put (track(), {dawDevice ("Eq8", "EQ Eight")}, std::move (rows));
+    follower->setFollowedTracks ({LinkTrack::of (track())});
+    ASSERT_EQ (switched, std::vector<bool> ({false, true}));
+
+    chains->rereadTracksWithoutId();
+    ASSERT_TRUE (chains->entryFor (track())->reloading);
+    ASSERT_NE (chains->entryFor (track())->rows[0].ownEffect, nullptr) << "it plays on while it is read";
     EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
 }
 

@@ -365,6 +365,52 @@ TEST_F (ParameterFollowerAsks, AnAnswerWhoseCopySwitchedDawAsksTheNextDawForNoNe
     EXPECT_EQ (nextDaw[0].from, 0);
 }
 
+// The copy's code may close the track or load the row anew while it takes an answer's values:
+// the next page belonged to that copy, and a copy in its place is asked from its first parameter.
+TEST_F (ParameterFollowerAsks, AnAnswerWhoseCopyLeftItsRowAsksNoNextPage)
+{
+    const auto vocals = track ("Vocals", 1, "7");
+
+    for (const bool closes : {true, false})
+    {
+        auto& entry = putGain (vocals);
+        const auto gainId = idOf (*parameterNamed (entry.rows[0], "Gain"));
+        asks.clear();
+        askInto();
+        ASSERT_EQ (asks.size(), 1u) << closes;
+
+        test::RunsCodeOnChange copyCode;
+        copyCode.once = [&]
+        {
+            if (closes)
+                chains->closeTrack (vocals);
+            else
+                putGain (vocals);
+        };
+        auto* gain = parameterNamed (entry.rows[0], "Gain");
+        gain->addListener (&copyCode);
+        follower->takeParamAnswer (answerOf (vocals, "Halverin Test Gain", 0, 40, {byId (gainId, 0.3)}));
+        gain->removeListener (&copyCode);
+
+        ASSERT_TRUE (copyCode.once == nullptr) << closes;
+        EXPECT_EQ (asks.size(), 1u) << (closes ? "closed" : "loaded anew") << ", asked from "
+                                    << (asks.size() > 1 ? asks[1].from : 0);
+
+        follower->chainsChanged();
+
+        if (closes)
+            EXPECT_EQ (asks.size(), 1u);
+        else
+        {
+            ASSERT_EQ (asks.size(), 2u);
+            EXPECT_EQ (asks[1].from, 0);
+        }
+
+        chains->closeTrack (vocals);
+        follower->setAsker ({});
+    }
+}
+
 TEST_F (ParameterFollowerAsks, WithoutAnAskerTheTickOnlyTidiesAndTellsAChangeWhenThereWasOne)
 {
     int told = 0;
