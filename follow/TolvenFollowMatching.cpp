@@ -217,6 +217,12 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
 
     if (cubaseCompareRunning)
     {
+        // The compare still out answers for other inserts, or for an ended context: the track
+        // waits for the one that runs after it, from now when nothing was due before.
+        if (cubaseCompareKey.isEmpty() || cubaseCompareKey == lastCubaseKey)
+            cubaseCompareStartedTick = nowMs();
+
+        cubaseCompareKey = key;
         cubaseCompareAgain = true;
         return;
     }

@@ -107,6 +107,37 @@ TEST_F (CubaseCompare, APendingComparePlaysDryAndLooksAgainAt4100Ms)
     EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (false));
 }
 
+TEST_F (CubaseCompare, ACompareStillOutWhenCubaseComesBackKeepsTheTrackDry)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "Verb"});
+    projects->held = true;
+    makeFollow();
+    useProject (song);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "Verb"})});
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals plays dry until its plug-ins are compared"));
+
+    // Cubase goes quiet and comes back while the compare is still out: a new project context
+    // starts, and the same track is reported again before the old compare has answered.
+    follow->controllerDawLink()->state (LiveLinkState::silent);
+    clock.advance (60000);
+    follow->controllerDawLink()->state (LiveLinkState::connected);
+    ASSERT_TRUE (logged ("starts (Cubase connected)"));
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "Verb"})});
+    test::runMessageLoopUntil ([] { return false; }, 100);
+
+    EXPECT_EQ (laneProject ("Vocals"), juce::File()) << "dry while no compare has answered";
+    EXPECT_EQ (follow->projectStatus().waitingForCompare, juce::StringArray ("Vocals"));
+    EXPECT_EQ (follow->projectStatus().dryTracks, juce::StringArray ("Vocals"));
+
+    // The old answer is the ended context's; the compare run after it lets the track play.
+    projects->held = false;
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals against 1 project(s): Song.cpr: same plug-ins"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+    EXPECT_TRUE (follow->projectStatus().waitingForCompare.isEmpty());
+}
+
 TEST_F (CubaseCompare, OnlyChangedInsertsOrASaveRunANewCompare)
 {
     const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
