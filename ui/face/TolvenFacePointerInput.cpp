@@ -409,7 +409,8 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
     if (gesture.noticeGrabY >= 0.0f)
     {
         gesture.noticeGrabY = -1.0f;
-        face.card.setNoticeScroll (face.card.noticeScrollPosition());
+        // The bar drags the text freely; let go, it rests on the nearest line, not cut through one.
+        face.card.scrollNotice (0.0f);
         return;
     }
     if (gesture.settingsDragged)

@@ -625,6 +625,44 @@ TEST_F (NoticeFace, ANewNoticeUnderAHeldScrollBarStartsAtItsTop)
     EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
 }
 
+// The scroll bar drags the text freely, between lines too; let go, the text comes to rest at the
+// line stop nearest to where the bar left it, as a wheel turn would leave it.
+TEST_F (NoticeFace, AScrollBarLetGoOfRestsTheTextOnItsNearestLine)
+{
+    face->showState (longNotice (withNotice (5), false));
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    const auto stops = face->noticeScrollStops();
+    ASSERT_GE (stops.size(), 3u) << "the card is long enough to scroll over several lines";
+    const auto onAStop = [&stops] (float scroll)
+    {
+        return std::any_of (stops.begin(), stops.end(),
+                            [scroll] (float stop) { return std::abs (stop - scroll) < 0.01f; });
+    };
+
+    const juce::Point<float> grab (card.getRight() - 4.0f, card.getY() + 10.0f);
+    face->mouseDown (mouseEventAt (grab, grab));
+    // Down by whole pixels until the bar leaves the text between two lines.
+    auto at = grab;
+    for (int i = 0; i < 40 && onAStop (face->noticeScrollPosition()); ++i)
+    {
+        at = at.translated (0.0f, 1.0f);
+        face->mouseDrag (mouseEventAt (at, grab));
+    }
+    const auto held = face->noticeScrollPosition();
+    ASSERT_FALSE (onAStop (held)) << "the bar's drag moves the text between its lines";
+
+    face->mouseUp (mouseEventAt (at, grab));
+    const auto rest = face->noticeScrollPosition();
+    EXPECT_TRUE (onAStop (rest)) << "the text rests at " << rest << ", between lines";
+    float nearest = stops.front();
+    for (const auto stop : stops)
+        if (std::abs (stop - held) < std::abs (nearest - held))
+            nearest = stop;
+    EXPECT_FLOAT_EQ (rest, nearest);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+}
+
 // A tall card over the main list leaves the list's switch and first row in view above it and
 // scrolls its text; over the settings page it still reaches higher.
 TEST_F (NoticeFace, ATallCardLeavesTheListsSwitchAndFirstRowInView)
