@@ -504,7 +504,6 @@ private:
     bool muteLampShows (int unit, int strip, bool mute) const override;
     void takeAnswers() override { pullIncoming(); }
     StripsLook look() const override { return stripsLook(); }
-    juce::String nameAt (int position) const override { return trackNames()[position]; }
     bool renameGuarded (const juce::String& oldKey, const LinkTrack& renamed) override;
     // The units as the strip names read them.
     int displayCount() const override { return builtUnitCount(); }

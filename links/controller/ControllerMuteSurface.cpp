@@ -112,6 +112,7 @@ StripsLook ControllerDawLink::stripsLook() const
             }
 
             shown.add (name);
+            look.names.add (name);
             look.keys.add (key);
             look.muteLit.push_back (unit.lamps[(size_t)(16 + k)] != 0);
             look.armed.push_back (armed);

@@ -24,6 +24,7 @@ bool defaultMutesTracks (const juce::String& dawId);
 struct StripsLook
 {
     juce::StringArray keys;               // empty: no name and not armed
+    juce::StringArray names;              // as shown; an armed strip without one is "Track n"
     std::vector<bool> muteLit, armed;     // one per strip
     std::vector<juce::uint32> armEventAt; // when the REC/RDY lamp went off; 0 none
     juce::uint32 namesChangedAt = 0;      // 0: unknown

@@ -155,7 +155,7 @@ void StripMutes::carryRenames (const StripsLook& before, const StripsLook& after
             before.lit (i) != after.lit (i) || before.keys.contains (newKey) || after.keys.contains (oldKey))
             continue;
 
-        auto newName = surface.nameAt (i);
+        auto newName = after.names[i];
 
         if (newName.isEmpty())
             newName = newKey.fromFirstOccurrenceOf ("mc:", false, false);

@@ -34,8 +34,6 @@ public:
         /** Takes the messages received so far, so the lamps answer. */
         virtual void takeAnswers() = 0;
         virtual StripsLook look() const = 0;
-        /** The track name the strip position shows. */
-        virtual juce::String nameAt (int position) const = 0;
         /** Moves the toggle guard's entry of a renamed track to its new key; true when it moved. */
         virtual bool renameGuarded (const juce::String& oldKey, const LinkTrack& renamed) = 0;
         /** One line a unit, in unit order, for the log. */

@@ -117,7 +117,8 @@ std::optional<juce::uint32> ToggleGuard::nextDue() const
 
         const juce::uint32 due = base + (juce::uint32)holdMs;
 
-        if (!earliest || due < *earliest)
+        // The clock wraps: the earlier of two times is the one the other lies ahead of.
+        if (!earliest || (juce::int32) (due - *earliest) < 0)
             earliest = due;
     }
 

@@ -105,3 +105,25 @@ TEST (StudioOneStripRename, ARenameMovesTheGuardsEntryWithTheLedgers)
         presses += bytes.size() == 3 && bytes[0] == 0x90 && bytes[1] == 0x12 && bytes[2] == 0x7f ? 1 : 0;
     EXPECT_EQ (presses, 1) << "the mute stays as it is";
 }
+
+// A name the DAW clears on the armed strip leaves the track as the look names it, "Track 3": the
+// held mute and the log carry that name, not a text made from its key.
+TEST (StudioOneStripRename, ATrackWhoseNameIsClearedKeepsItsMuteUnderTheNameShown)
+{
+    VocalHeld rig;
+    rig.start (rig.defaults());
+    ASSERT_EQ (rig.link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+
+    rig.now += 500;
+    auto cleared = eight;
+    cleared.set (2, "");
+    rig.dawSends (0, {ControllerLinkFixture::names (cleared)});
+    rig.now += 3000;
+    rig.link->timerCallback (ControllerDawLink::nameSettleTimer);
+    rig.link->timerCallback (ControllerDawLink::muteTimer);
+
+    const auto lines = rig.log.starting ("HALVERIN: ").joinIntoString ("\n");
+    EXPECT_EQ (rig.link->muteFacts().heldNames, juce::StringArray{"Track 3"}) << lines;
+    EXPECT_EQ (rig.log.starting ("HALVERIN: Studio Pro renamed the armed track on strip 3 to Track 3").size(), 1)
+        << lines;
+}

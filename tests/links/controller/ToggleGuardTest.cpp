@@ -180,3 +180,20 @@ TEST (ToggleGuard, RenameOntoATakenKeyChangesNothingAndATimeOfZeroIsStoredAsOne)
     EXPECT_EQ (names (held.filter (none, 2)), juce::StringArray ("Lead"));
     EXPECT_EQ (*held.nextDue(), 1u + 3000u);
 }
+
+// Two switches held back on either side of the clock's wrap: the one due before the wrap comes
+// first, though its time is the larger number.
+TEST (ToggleGuard, TheEarliestDueSwitchIsTakenAcrossTheClocksWrap)
+{
+    ToggleGuard guard (3000, 30000, 6);
+    const auto a = track (0, "A"), b = track (1, "B");
+    const juce::uint32 aOn = 0xFFFFF000u, bOn = aOn + 2000u;
+    guard.filter ({a}, aOn);
+    guard.filter ({a, b}, bOn);
+    EXPECT_EQ (names (guard.filter (none, bOn + 500u)), juce::StringArray ({"A", "B"}));
+
+    ASSERT_TRUE (guard.nextDue().has_value());
+    EXPECT_EQ (*guard.nextDue(), aOn + 3000u);
+    EXPECT_EQ (names (guard.filter (none, aOn + 3000u)), juce::StringArray ("B"));
+    EXPECT_EQ (*guard.nextDue(), bOn + 3000u);
+}
