@@ -806,17 +806,20 @@ void ClapInstance::requestFlush()
 
 void ClapInstance::rescanParameters (uint32_t flags)
 {
-    // Asked inside process: the audio thread tells no listener and writes no log, so the main
-    // thread's work does both (the timer finds it, as any request from there).
-    if (inAudioThread())
+    // Asked inside process, or on a thread of the plug-in's own: values are read and listeners
+    // told on the message thread only, beside its own reading of the list, so the main thread's
+    // work does it (from the audio thread the timer finds it, as any request from there).
+    if (!onMessageThread())
     {
         rescanFlagsPending.fetch_or (flags, std::memory_order_acq_rel);
+        wake();
         return;
     }
 
     if ((flags &
-         (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0)
-        refreshParameterValues();
+         (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0 &&
+        !refreshParameterValues())
+        return;
 
     if ((flags & (CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0)
         juce::Logger::writeToLog ("TOLVEN: CLAP " + getName() +
@@ -841,16 +844,24 @@ bool ClapInstance::requestResize (uint32_t width, uint32_t height)
 }
 
 //==============================================================================
-void ClapInstance::refreshParameterValues()
+bool ClapInstance::refreshParameterValues()
 {
     if (params == nullptr || params->get_value == nullptr)
-        return;
+        return true;
+
+    // The plug-in's get_value may run a loop of its own, and a listener is anyone's code: either
+    // may let the instance go, and its list goes with it.
+    const OwnCall call (ownCalls);
 
     for (auto& [id, parameter] : parametersById)
     {
         double current = 0.0;
+        const bool read = params->get_value (plugin, id, &current);
 
-        if (!params->get_value (plugin, id, &current))
+        if (call.instanceGone())
+            return false;
+
+        if (!read)
             continue;
 
         const auto stored = parameter->plainValue();
@@ -859,8 +870,13 @@ void ClapInstance::refreshParameterValues()
         {
             parameter->storePlainValue (current);
             parameter->sendValueChangedMessageToListeners (parameter->normalised (current));
+
+            if (call.instanceGone())
+                return false;
         }
     }
+
+    return true;
 }
 
 void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainValue)
