@@ -381,10 +381,14 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         startTimer (workPeriodMs);
 
         if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
-            setLatencySamples ((int)latency->get (plugin));
+        {
+            const auto samples = latency->get (plugin);
 
-        if (call.instanceGone())
-            return;
+            if (call.instanceGone())
+                return;
+
+            setLatencySamples ((int)samples);
+        }
     }
 
     // A prepare or release the host asked while the plug-in's activate ran its own loop stands.
@@ -831,7 +835,12 @@ void ClapInstance::latencyChanged()
     if (!onMessageThread() || !active.load (std::memory_order_acquire) || latency == nullptr || latency->get == nullptr)
         return;
 
-    setLatencySamples ((int)latency->get (plugin));
+    // Its get may run a loop of its own that lets the instance go.
+    const OwnCall call (ownCalls);
+    const auto samples = latency->get (plugin);
+
+    if (!call.instanceGone())
+        setLatencySamples ((int)samples);
 }
 
 bool ClapInstance::requestResize (uint32_t width, uint32_t height)
@@ -905,9 +914,12 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
         if (!flushParameters())
             return;
 
+        // The read back is the plug-in's code too: the parameter goes with the instance.
+        const OwnCall call (ownCalls);
         const auto readBack = pluginParameterValue (parameter);
 
-        if (!readBack.has_value() || std::abs (*readBack - parameter.normalised (plainValue)) <= 1.0e-6)
+        if (call.instanceGone() || !readBack.has_value() ||
+            std::abs (*readBack - parameter.normalised (plainValue)) <= 1.0e-6)
             return;
     }
 
@@ -967,10 +979,15 @@ bool ClapInstance::flushParameters()
 
 std::optional<float> ClapInstance::pluginParameterValue (const ClapParameter& parameter) const
 {
-    double current = 0.0;
+    if (params == nullptr || params->get_value == nullptr)
+        return std::nullopt;
 
-    if (params == nullptr || params->get_value == nullptr ||
-        !params->get_value (plugin, parameter.getInfo().id, &current))
+    // Its get_value may run a loop of its own that lets the instance, and the parameter, go.
+    const OwnCall call (ownCalls);
+    double current = 0.0;
+    const bool read = params->get_value (plugin, parameter.getInfo().id, &current);
+
+    if (call.instanceGone() || !read)
         return std::nullopt;
 
     return parameter.normalised (current);

@@ -461,7 +461,10 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         stateLoad,
         stateSave,
         valuesReadAfterLoad,
-        valuesReadInRescan
+        valuesReadInRescan,
+        valueReadBackAfterSet,
+        latencyReadAtActivation,
+        latencyReadWhenChanged
     };
 
     struct Case
@@ -480,6 +483,9 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         {"its state save", During::stateSave},
         {"a value read after its state load", During::valuesReadAfterLoad},
         {"a value read in a rescan it asked for", During::valuesReadInRescan},
+        {"the value read back after a parameter set while inactive", During::valueReadBackAfterSet},
+        {"its latency read at activation", During::latencyReadAtActivation},
+        {"its latency read when it said it changed", During::latencyReadWhenChanged},
     };
 
     // Freed memory is overwritten, so that a read of the instance after it went fails plainly.
@@ -573,6 +579,22 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             control.in_get_value_context = &meanwhile;
             ClapTree::act (file, HALVERIN_TEST_CLAP_RESCAN_INFO, 0, 0);
             break;
+        case During::valueReadBackAfterSet:
+            control.in_get_value = letGo;
+            control.in_get_value_context = &meanwhile;
+            instance->getParameters()[0]->setValue (0.25f);
+            break;
+        case During::latencyReadAtActivation:
+            control.in_latency_get = letGo;
+            control.in_latency_get_context = &meanwhile;
+            instance->prepareToPlay (48000.0, 64);
+            break;
+        case During::latencyReadWhenChanged:
+            instance->prepareToPlay (48000.0, 64);
+            control.in_latency_get = letGo;
+            control.in_latency_get_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_LATENCY_CHANGED, 32, 0);
+            break;
         }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
@@ -589,6 +611,7 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control.in_load = nullptr;
         control.in_save = nullptr;
         control.in_get_value = nullptr;
+        control.in_latency_get = nullptr;
     }
 }
 

@@ -82,6 +82,9 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's parameter get_value, the same way */
     void (*in_get_value) (void* context);
     void* in_get_value_context;
+    /* run inside the plug-in's latency get, the same way */
+    void (*in_latency_get) (void* context);
+    void* in_latency_get_context;
 
     /* seen by the module */
     int inits, deinits;

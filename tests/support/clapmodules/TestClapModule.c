@@ -363,6 +363,14 @@ static const clap_plugin_state_t stateExtension = {stateSave, stateLoad};
 static uint32_t latencyGet (const clap_plugin_t* plugin)
 {
     (void)plugin;
+
+    if (control.in_latency_get != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_latency_get (control.in_latency_get_context);
+        --ownCallsRunning;
+    }
+
     return control.latency_samples;
 }
 
