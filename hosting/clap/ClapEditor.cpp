@@ -157,7 +157,13 @@ void ClapEditor::resized()
 
     const auto* gui = owner.guiExtension();
 
-    if (!created || resizingFromPlugin || !pluginCanResize() || gui->set_size == nullptr)
+    if (!created || resizingFromPlugin)
+        return;
+
+    // The plug-in's own loop may close this window while it answers: its view is gone then.
+    const juce::Component::SafePointer<ClapEditor> self (this);
+
+    if (!pluginCanResize() || self == nullptr || gui->set_size == nullptr)
         return;
 
     auto width = (uint32_t)juce::roundToInt (getWidth() * scale);
@@ -165,8 +171,6 @@ void ClapEditor::resized()
 
     if (gui->adjust_size != nullptr)
     {
-        // The plug-in's own loop may close this window while it adjusts: its view is gone then.
-        const juce::Component::SafePointer<ClapEditor> self (this);
         gui->adjust_size (owner.clapPlugin(), &width, &height);
 
         if (self == nullptr)

@@ -381,10 +381,14 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         startTimer (workPeriodMs);
 
         if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
-            setLatencySamples ((int)latency->get (plugin));
+        {
+            const auto samples = latency->get (plugin);
 
-        if (call.instanceGone())
-            return;
+            if (call.instanceGone())
+                return;
+
+            setLatencySamples ((int)samples);
+        }
     }
 
     // A prepare or release the host asked while the plug-in's activate ran its own loop stands.
@@ -806,17 +810,20 @@ void ClapInstance::requestFlush()
 
 void ClapInstance::rescanParameters (uint32_t flags)
 {
-    // Asked inside process: the audio thread tells no listener and writes no log, so the main
-    // thread's work does both (the timer finds it, as any request from there).
-    if (inAudioThread())
+    // Asked inside process, or on a thread of the plug-in's own: values are read and listeners
+    // told on the message thread only, beside its own reading of the list, so the main thread's
+    // work does it (from the audio thread the timer finds it, as any request from there).
+    if (!onMessageThread())
     {
         rescanFlagsPending.fetch_or (flags, std::memory_order_acq_rel);
+        wake();
         return;
     }
 
     if ((flags &
-         (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0)
-        refreshParameterValues();
+         (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0 &&
+        !refreshParameterValues())
+        return;
 
     if ((flags & (CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL)) != 0)
         juce::Logger::writeToLog ("TOLVEN: CLAP " + getName() +
@@ -828,7 +835,12 @@ void ClapInstance::latencyChanged()
     if (!onMessageThread() || !active.load (std::memory_order_acquire) || latency == nullptr || latency->get == nullptr)
         return;
 
-    setLatencySamples ((int)latency->get (plugin));
+    // Its get may run a loop of its own that lets the instance go.
+    const OwnCall call (ownCalls);
+    const auto samples = latency->get (plugin);
+
+    if (!call.instanceGone())
+        setLatencySamples ((int)samples);
 }
 
 bool ClapInstance::requestResize (uint32_t width, uint32_t height)
@@ -841,16 +853,24 @@ bool ClapInstance::requestResize (uint32_t width, uint32_t height)
 }
 
 //==============================================================================
-void ClapInstance::refreshParameterValues()
+bool ClapInstance::refreshParameterValues()
 {
     if (params == nullptr || params->get_value == nullptr)
-        return;
+        return true;
+
+    // The plug-in's get_value may run a loop of its own, and a listener is anyone's code: either
+    // may let the instance go, and its list goes with it.
+    const OwnCall call (ownCalls);
 
     for (auto& [id, parameter] : parametersById)
     {
         double current = 0.0;
+        const bool read = params->get_value (plugin, id, &current);
 
-        if (!params->get_value (plugin, id, &current))
+        if (call.instanceGone())
+            return false;
+
+        if (!read)
             continue;
 
         const auto stored = parameter->plainValue();
@@ -859,8 +879,13 @@ void ClapInstance::refreshParameterValues()
         {
             parameter->storePlainValue (current);
             parameter->sendValueChangedMessageToListeners (parameter->normalised (current));
+
+            if (call.instanceGone())
+                return false;
         }
     }
+
+    return true;
 }
 
 void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainValue)
@@ -889,9 +914,12 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
         if (!flushParameters())
             return;
 
+        // The read back is the plug-in's code too: the parameter goes with the instance.
+        const OwnCall call (ownCalls);
         const auto readBack = pluginParameterValue (parameter);
 
-        if (!readBack.has_value() || std::abs (*readBack - parameter.normalised (plainValue)) <= 1.0e-6)
+        if (call.instanceGone() || !readBack.has_value() ||
+            std::abs (*readBack - parameter.normalised (plainValue)) <= 1.0e-6)
             return;
     }
 
@@ -951,10 +979,15 @@ bool ClapInstance::flushParameters()
 
 std::optional<float> ClapInstance::pluginParameterValue (const ClapParameter& parameter) const
 {
-    double current = 0.0;
+    if (params == nullptr || params->get_value == nullptr)
+        return std::nullopt;
 
-    if (params == nullptr || params->get_value == nullptr ||
-        !params->get_value (plugin, parameter.getInfo().id, &current))
+    // Its get_value may run a loop of its own that lets the instance, and the parameter, go.
+    const OwnCall call (ownCalls);
+    double current = 0.0;
+    const bool read = params->get_value (plugin, parameter.getInfo().id, &current);
+
+    if (call.instanceGone() || !read)
         return std::nullopt;
 
     return parameter.normalised (current);

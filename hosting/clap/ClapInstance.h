@@ -219,7 +219,8 @@ private:
     void wake();
     void mainThreadWork();
     void buildParameters();
-    void refreshParameterValues();
+    /** False when the instance was let go meanwhile. */
+    bool refreshParameterValues();
     /** False when the instance was let go inside the plug-in's flush. */
     bool flushParameters();
     void pushParameterChange (ClapParameter& parameter, double plainValue);

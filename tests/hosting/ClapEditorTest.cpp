@@ -222,6 +222,44 @@ TEST_F (ClapEditorTest, AWindowClosedWhileThePlugInAdjustsItsSizeSendsNoSizeAfte
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
 
+// The same while it answers whether its window can be resized, before any size is adjusted.
+TEST_F (ClapEditorTest, AWindowClosedWhileThePlugInSaysWhetherItResizesAsksNothingAfter)
+{
+    control.gui_can_resize = 1;
+    make();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    struct Meanwhile
+    {
+        bool ran = false;
+    } meanwhile;
+
+    control.in_gui_can_resize = [] (void* context)
+    {
+        if (std::exchange (static_cast<Meanwhile*> (context)->ran, true))
+            return;
+
+        test::runMessageLoopFor (80);
+    };
+    control.in_gui_can_resize_context = &meanwhile;
+
+    juce::MessageManager::callAsync ([&editor] { editor.reset(); });
+    control.gui_set_size_calls = 0;
+    control.gui_adjust_size_calls = 0;
+
+    auto* const shown = editor.get();
+    shown->setSize (500, 250);
+    control.in_gui_can_resize = nullptr;
+
+    EXPECT_TRUE (meanwhile.ran);
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (control.gui_destroys, 1);
+    EXPECT_EQ (control.gui_adjust_size_calls, 0);
+    EXPECT_EQ (control.gui_set_size_calls, 0);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
 // A plug-in that asks for its size while it shows its window, and runs a message loop of its own
 // there in which the request is served: the editor still being made takes the size once made.
 TEST_F (ClapEditorTest, ASizeAskedAndServedWhileTheEditorIsMadeIsTakenByIt)

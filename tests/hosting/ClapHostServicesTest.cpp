@@ -260,6 +260,47 @@ TEST (ClapHostServices, ARescanAskedOnTheAudioThreadIsServedOnTheMessageThread)
     instance->getParameters()[0]->removeListener (&told);
 }
 
+// Asked on a thread of the plug-in's own: the values are read and the listeners told on the
+// message thread, never beside it.
+TEST (ClapHostServices, ARescanAskedOnAThreadOfThePlugInsOwnIsServedOnTheMessageThread)
+{
+    ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "gain.clap");
+    auto& control = ClapTree::control (file);
+    auto instance = makeGain (file);
+    ASSERT_NE (instance, nullptr);
+
+    struct Told final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override
+        {
+            onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+            ++times;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> times{0};
+        std::atomic<bool> onMessageThread{false};
+    } told;
+    instance->getParameters()[0]->addListener (&told);
+    test::CapturedLog log;
+
+    control.gain = 0.3;
+    const auto readsBefore = control.get_value_calls;
+    std::thread own ([&] { ClapTree::act (file, HALVERIN_TEST_CLAP_RESCAN_INFO); });
+    own.join();
+    EXPECT_EQ (control.get_value_calls, readsBefore);
+    EXPECT_EQ (told.times.load(), 0);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !log.starting ("TOLVEN: CLAP ").isEmpty(); }));
+    EXPECT_EQ (log.starting ("TOLVEN: CLAP "),
+               juce::StringArray ("TOLVEN: CLAP Halverin Clap Gain changed its list of parameters; HALVERIN keeps the "
+                                  "list it read when it loaded."));
+    EXPECT_FLOAT_EQ (instance->getParameters()[0]->getValue(), 0.3f);
+    EXPECT_EQ (told.times.load(), 1);
+    EXPECT_TRUE (told.onMessageThread.load());
+    instance->getParameters()[0]->removeListener (&told);
+}
+
 TEST (ClapHostServices, AFlushIsServedOnlyWhileInactive)
 {
     ClapTree tree;

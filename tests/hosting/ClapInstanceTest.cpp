@@ -459,7 +459,12 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         requestedFlush,
         parameterFlush,
         stateLoad,
-        stateSave
+        stateSave,
+        valuesReadAfterLoad,
+        valuesReadInRescan,
+        valueReadBackAfterSet,
+        latencyReadAtActivation,
+        latencyReadWhenChanged
     };
 
     struct Case
@@ -476,6 +481,11 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         {"the flush of a parameter set while inactive", During::parameterFlush},
         {"its state load", During::stateLoad},
         {"its state save", During::stateSave},
+        {"a value read after its state load", During::valuesReadAfterLoad},
+        {"a value read in a rescan it asked for", During::valuesReadInRescan},
+        {"the value read back after a parameter set while inactive", During::valueReadBackAfterSet},
+        {"its latency read at activation", During::latencyReadAtActivation},
+        {"its latency read when it said it changed", During::latencyReadWhenChanged},
     };
 
     // Freed memory is overwritten, so that a read of the instance after it went fails plainly.
@@ -555,6 +565,36 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             instance->getStateInformation (saved);
             break;
         }
+        case During::valuesReadAfterLoad:
+        {
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            control.in_get_value = letGo;
+            control.in_get_value_context = &meanwhile;
+            instance->setStateInformation (saved.getData(), (int)saved.getSize());
+            break;
+        }
+        case During::valuesReadInRescan:
+            control.in_get_value = letGo;
+            control.in_get_value_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_RESCAN_INFO, 0, 0);
+            break;
+        case During::valueReadBackAfterSet:
+            control.in_get_value = letGo;
+            control.in_get_value_context = &meanwhile;
+            instance->getParameters()[0]->setValue (0.25f);
+            break;
+        case During::latencyReadAtActivation:
+            control.in_latency_get = letGo;
+            control.in_latency_get_context = &meanwhile;
+            instance->prepareToPlay (48000.0, 64);
+            break;
+        case During::latencyReadWhenChanged:
+            instance->prepareToPlay (48000.0, 64);
+            control.in_latency_get = letGo;
+            control.in_latency_get_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_LATENCY_CHANGED, 32, 0);
+            break;
         }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
@@ -570,6 +610,8 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control.in_flush = nullptr;
         control.in_load = nullptr;
         control.in_save = nullptr;
+        control.in_get_value = nullptr;
+        control.in_latency_get = nullptr;
     }
 }
 

@@ -76,6 +76,15 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's gui adjust_size, the same way */
     void (*in_gui_adjust_size) (void* context);
     void* in_gui_adjust_size_context;
+    /* run inside the plug-in's gui can_resize, the same way */
+    void (*in_gui_can_resize) (void* context);
+    void* in_gui_can_resize_context;
+    /* run inside the plug-in's parameter get_value, the same way */
+    void (*in_get_value) (void* context);
+    void* in_get_value_context;
+    /* run inside the plug-in's latency get, the same way */
+    void (*in_latency_get) (void* context);
+    void* in_latency_get_context;
 
     /* seen by the module */
     int inits, deinits;
@@ -96,6 +105,7 @@ typedef struct halverin_test_clap
     uint32_t events_seen;
     halverin_test_clap_event events[HALVERIN_TEST_CLAP_EVENTS_KEPT];
     int flush_calls;
+    int get_value_calls;
     int flushes_out_of_turn;  /* a flush inside another flush */
     int loads, saves;
     double gain, bypass, mode;
@@ -104,6 +114,7 @@ typedef struct halverin_test_clap
     int gui_creates, gui_shows, gui_hides, gui_destroys, gui_x_errors;
     double gui_scale;
     int gui_set_size_calls;
+    int gui_adjust_size_calls;
     uint32_t gui_set_width, gui_set_height;
     int gui_request_resize_answer;
 } halverin_test_clap;

@@ -131,6 +131,14 @@ static double* valueOf (clap_id id)
 static bool paramsGetValue (const clap_plugin_t* plugin, clap_id id, double* value)
 {
     (void)plugin;
+    ++control.get_value_calls;
+
+    if (control.in_get_value != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_get_value (control.in_get_value_context);
+        --ownCallsRunning;
+    }
 
     if (id == fixedId)
     {
@@ -355,6 +363,14 @@ static const clap_plugin_state_t stateExtension = {stateSave, stateLoad};
 static uint32_t latencyGet (const clap_plugin_t* plugin)
 {
     (void)plugin;
+
+    if (control.in_latency_get != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_latency_get (control.in_latency_get_context);
+        --ownCallsRunning;
+    }
+
     return control.latency_samples;
 }
 
@@ -511,6 +527,14 @@ static bool guiGetSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* 
 static bool guiCanResize (const clap_plugin_t* plugin)
 {
     (void)plugin;
+
+    if (control.in_gui_can_resize != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_gui_can_resize (control.in_gui_can_resize_context);
+        --ownCallsRunning;
+    }
+
     return control.gui_can_resize != 0;
 }
 
@@ -526,6 +550,7 @@ static bool guiAdjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_
     (void)plugin;
     (void)width;
     (void)height;
+    ++control.gui_adjust_size_calls;
 
     if (control.in_gui_adjust_size != NULL)
     {
