@@ -142,6 +142,8 @@ void TolvenFollow::startProjectContext (const juce::String& reason)
     keptAnnounced.clear();
     logicMatchKey = {};
     cubaseCompareKey = {};
+    // The compare taken last answered for the ended context: the same key is compared afresh.
+    lastCubaseKey = {};
     notSureKey = {};
     notSureTrackId = {};
     notSureProject = juce::File();

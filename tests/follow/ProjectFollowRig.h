@@ -122,6 +122,8 @@ struct ProjectFollowRig
     bool readsFromDisk = false;
     // The files in which the DAW lists its recent projects; none by default.
     juce::Array<juce::File> recentLists;
+    // Set: a Cubase compare job waits before it reads, even when every read is already cached.
+    std::shared_ptr<std::atomic<bool>> comparesWait = std::make_shared<std::atomic<bool>> (false);
 
     ProjectFollowRig()
     {
@@ -133,6 +135,7 @@ struct ProjectFollowRig
     ~ProjectFollowRig()
     {
         projects->held = false;
+        comparesWait->store (false);
         follow.reset();
         session.reset();
     }
@@ -159,6 +162,7 @@ struct ProjectFollowRig
             o.cubaseReader = [p = projects] (const juce::File& file) { return p->read (file); };
             o.logicReader = o.cubaseReader;
         }
+        o.busyCheck = [w = comparesWait] { return w->load(); };
         o.flFinderOn = watchFolder;
         o.projectLookMs = 0;
         o.logicListsUnits = [this] { return listsUnits; };

@@ -138,6 +138,37 @@ TEST_F (CubaseCompare, ACompareStillOutWhenCubaseComesBackKeepsTheTrackDry)
     EXPECT_TRUE (follow->projectStatus().waitingForCompare.isEmpty());
 }
 
+TEST_F (CubaseCompare, ACompareAnsweredBeforeCubaseComesBackIsTheEndedContexts)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "Verb"});
+    makeFollow();
+    useProject (song);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "Verb"})});
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals against 1 project(s): Song.cpr: same plug-ins"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+
+    // Cubase goes quiet and comes back with the same track and inserts, and nothing saved since:
+    // the compare is the same one, but its answer was the ended context's. Its reads are cached:
+    // the job is held before it reads.
+    comparesWait->store (true);
+    follow->controllerDawLink()->state (LiveLinkState::silent);
+    clock.advance (60000);
+    follow->controllerDawLink()->state (LiveLinkState::connected);
+    ASSERT_TRUE (logged ("starts (Cubase connected)"));
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "Verb"})});
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals plays dry until its plug-ins are compared", 2));
+
+    EXPECT_EQ (laneProject ("Vocals"), juce::File()) << "dry until this context's compare answers";
+    EXPECT_EQ (follow->projectStatus().waitingForCompare, juce::StringArray ("Vocals"));
+
+    comparesWait->store (false);
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals against 1 project(s): Song.cpr: same plug-ins", 2));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+    EXPECT_TRUE (follow->projectStatus().waitingForCompare.isEmpty());
+}
+
 TEST_F (CubaseCompare, OnlyChangedInsertsOrASaveRunANewCompare)
 {
     const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
