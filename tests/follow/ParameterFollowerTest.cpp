@@ -379,18 +379,19 @@ TEST_F (ParameterFollowerAsks, AnAnswerWhoseCopyLeftItsRowAsksNoNextPage)
         askInto();
         ASSERT_EQ (asks.size(), 1u) << closes;
 
+        // The copy goes with its row once the answer is taken: it stops listening before that.
+        auto* gain = parameterNamed (entry.rows[0], "Gain");
         test::RunsCodeOnChange copyCode;
         copyCode.once = [&]
         {
+            gain->removeListener (&copyCode);
             if (closes)
                 chains->closeTrack (vocals);
             else
                 putGain (vocals);
         };
-        auto* gain = parameterNamed (entry.rows[0], "Gain");
         gain->addListener (&copyCode);
         follower->takeParamAnswer (answerOf (vocals, "Halverin Test Gain", 0, 40, {byId (gainId, 0.3)}));
-        gain->removeListener (&copyCode);
 
         ASSERT_TRUE (copyCode.once == nullptr) << closes;
         EXPECT_EQ (asks.size(), 1u) << (closes ? "closed" : "loaded anew") << ", asked from "
